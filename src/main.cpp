@@ -1,0 +1,3 @@
+#include "host/run.hpp"
+
+int main() { return fernleaf::run(); }

@@ -1,0 +1,65 @@
+#pragma once
+// Failures are values: a fallible function returns its result or the exact
+// message the user will see.
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace fernleaf {
+
+struct Failure {
+  std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& value() & { return std::get<0>(state_); }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  T& operator*() & { return value(); }
+
+  const std::string& error() const { return std::get<1>(state_).message; }
+  Failure failure() const { return std::get<1>(state_); }
+
+ private:
+  std::variant<T, Failure> state_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}
+
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const std::string& error() const { return failure_.message; }
+  Failure failure() const { return failure_; }
+
+ private:
+  bool failed_ = false;
+  Failure failure_;
+};
+
+inline Failure fail(std::string message) { return Failure{std::move(message)}; }
+
+}  // namespace fernleaf
+
+// Early return for a sequence of fallible steps: TRY(expr) yields the failure
+// of `expr` from the enclosing function.
+#define FERNLEAF_TRY(expr)                                   \
+  do {                                                       \
+    auto&& fernleaf_try_result_ = (expr);                    \
+    if (!fernleaf_try_result_.ok())                          \
+      return fernleaf_try_result_.failure();                 \
+  } while (false)
