@@ -1,0 +1,50 @@
+# Builds the interface (npm ci + Vite) and embeds its files, Brotli-compressed,
+# into the program. Sets FERNLEAF_ASSET_SOURCES for the executable.
+
+set(UI_DIR ${CMAKE_SOURCE_DIR}/ui)
+set(UI_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(UI_ASSET_CPP ${UI_GENERATED_DIR}/ui_assets.cpp)
+set(UI_ASSET_ASM ${UI_GENERATED_DIR}/ui_assets.S)
+file(MAKE_DIRECTORY ${UI_GENERATED_DIR})
+
+find_program(NODE_EXECUTABLE node REQUIRED)
+
+if(FERNLEAF_BUILD_UI)
+  find_program(NPM_EXECUTABLE npm REQUIRED)
+  set(UI_INSTALL_STAMP ${UI_DIR}/node_modules/.package-lock.json)
+  add_custom_command(
+    OUTPUT ${UI_INSTALL_STAMP}
+    COMMAND ${NPM_EXECUTABLE} ci --no-audit --no-fund --loglevel=error
+    DEPENDS ${UI_DIR}/package.json ${UI_DIR}/package-lock.json
+    WORKING_DIRECTORY ${UI_DIR}
+    COMMENT "Installing the interface's packages (npm ci)"
+    VERBATIM)
+
+  file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS
+    ${UI_DIR}/shell/* ${UI_DIR}/editing/* ${UI_DIR}/tasks/* ${UI_DIR}/public/*)
+  file(GLOB UI_TOP_SOURCES CONFIGURE_DEPENDS
+    ${UI_DIR}/*.ts ${UI_DIR}/*.tsx ${UI_DIR}/*.css ${UI_DIR}/index.html ${UI_DIR}/tsconfig.json)
+
+  add_custom_command(
+    OUTPUT ${UI_ASSET_CPP} ${UI_ASSET_ASM}
+    COMMAND ${NPM_EXECUTABLE} run --silent build
+    COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/embed-ui.mjs ${UI_DIR}/dist ${UI_GENERATED_DIR}
+    # The generated files are only rewritten when their text changes; touch
+    # them so this step is not re-run on every build.
+    COMMAND ${CMAKE_COMMAND} -E touch ${UI_ASSET_CPP} ${UI_ASSET_ASM}
+    DEPENDS ${UI_INSTALL_STAMP} ${UI_SOURCES} ${UI_TOP_SOURCES} ${CMAKE_SOURCE_DIR}/tools/embed-ui.mjs
+    WORKING_DIRECTORY ${UI_DIR}
+    COMMENT "Building and embedding the interface"
+    VERBATIM)
+else()
+  # Without the interface (backend-only builds), embed an empty table; the
+  # window then shows a blank page.
+  add_custom_command(
+    OUTPUT ${UI_ASSET_CPP} ${UI_ASSET_ASM}
+    COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/embed-ui.mjs ${UI_GENERATED_DIR}/no-ui ${UI_GENERATED_DIR}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/embed-ui.mjs
+    VERBATIM)
+endif()
+
+set_source_files_properties(${UI_ASSET_ASM} PROPERTIES LANGUAGE ASM)
+set(FERNLEAF_ASSET_SOURCES ${UI_ASSET_CPP} ${UI_ASSET_ASM})

@@ -1,0 +1,34 @@
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+
+// Chunks: the UI library, the source editor and the Markdown renderer load with
+// the page; the PDF viewer and its worker only when a PDF is first opened.
+function chunkFor(id: string): string | null {
+  if (!id.includes("node_modules")) return null;
+  if (/node_modules\/(react|react-dom|scheduler|lucide-react)\//.test(id)) return "react";
+  if (/node_modules\/(@codemirror|@lezer|codemirror|style-mod|w3c-keyname|crelt)\//.test(id)) return "editor";
+  if (/node_modules\/(markdown-it|mdurl|uc\.micro|linkify-it|punycode\.js|entities)\//.test(id)) return "markdown";
+  if (/node_modules\/pdfjs-dist\//.test(id)) return "pdf";
+  return null;
+}
+
+export default defineConfig({
+  base: "/",
+  plugins: [react()],
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    target: "es2022",
+    modulePreload: { polyfill: false },
+    rolldownOptions: {
+      output: {
+        codeSplitting: { groups: [{ name: (id: string) => chunkFor(id), debugName: "vendor chunks" }] },
+      },
+    },
+  },
+  test: {
+    environment: "node",
+    include: ["**/*.test.ts", "**/*.test.tsx"],
+    exclude: ["node_modules/**", "dist/**"],
+  },
+});
