@@ -1,3 +1,3 @@
 #include "host/run.hpp"
 
-int main() { return fernleaf::run(); }
+int main(int argc, char** argv) { return fernleaf::run(argc, argv); }

@@ -5,7 +5,7 @@
 //   node tools/embed-ui.mjs ui/dist OUTPUT_DIR
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, readdirSync, existsSync, writeFileSync, statSync } from "node:fs";
-import { join, relative, extname } from "node:path";
+import { join, relative, extname, resolve } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 
 const [distDir, outDir] = process.argv.slice(2);
@@ -42,7 +42,7 @@ function writeIfChanged(path, data) {
   writeFileSync(path, data);
 }
 
-const blobDir = join(outDir, "ui_assets");
+const blobDir = resolve(outDir, "ui_assets");
 mkdirSync(blobDir, { recursive: true });
 
 const files = (existsSync(distDir) ? walk(distDir) : [])

@@ -1,0 +1,17 @@
+#pragma once
+// The fixed configuration the program is built with: identity, the one
+// window, the content security policy and the embedded assets.
+
+#include <string>
+
+#include "shell/window_shell.hpp"
+
+namespace fernleaf {
+
+inline constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "connect-src 'none'; font-src 'self'; object-src 'none'; frame-src 'none'; base-uri 'self'";
+
+ShellConfig app_config(bool automation);
+
+}  // namespace fernleaf

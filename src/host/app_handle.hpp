@@ -1,0 +1,33 @@
+#pragma once
+// What the host needs from the window shell, without naming any toolkit:
+// events to the page, the per-user configuration folder and the folder
+// chooser. The GTK shell implements it; tests use a fake.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/result.hpp"
+
+namespace fernleaf {
+
+class AppHandle {
+ public:
+  virtual ~AppHandle() = default;
+
+  // Sends a named event with a JSON payload to every listener of the page.
+  // Callable from any thread. Returns false when it could not be sent.
+  virtual bool emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
+
+  // The per-user configuration directory joined with the bundle identifier.
+  // Not created here.
+  virtual Result<std::filesystem::path> app_config_dir() = 0;
+
+  // Shows the native folder chooser and blocks the calling thread (never the
+  // main thread) until the user answers. None when cancelled.
+  virtual Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) = 0;
+};
+
+}  // namespace fernleaf

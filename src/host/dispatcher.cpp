@@ -1,0 +1,177 @@
+#include "host/dispatcher.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "files/store.hpp"
+
+namespace fernleaf {
+namespace {
+
+using json = nlohmann::json;
+using ordered = nlohmann::ordered_json;
+
+// The decoder's wording for a value of the wrong type.
+std::string unexpected_type(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null: return "invalid type: null, expected a string";
+    case json::value_t::boolean: return "invalid type: boolean `" + value.dump() + "`, expected a string";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "invalid type: integer `" + value.dump() + "`, expected a string";
+    case json::value_t::number_float: return "invalid type: floating point `" + value.dump() + "`, expected a string";
+    case json::value_t::array: return "invalid type: sequence, expected a string";
+    case json::value_t::object: return "invalid type: map, expected a string";
+    default: return "invalid type, expected a string";
+  }
+}
+
+// Takes each key in order; the first missing or non-string one fails the call.
+template <size_t N>
+Result<std::array<std::string, N>> decode_args(std::string_view command, const json& args,
+                                               const std::array<const char*, N>& keys) {
+  std::array<std::string, N> values;
+  for (size_t i = 0; i < N; ++i) {
+    const json* value = nullptr;
+    if (args.is_object()) {
+      const auto found = args.find(keys[i]);
+      if (found != args.end()) value = &*found;
+    }
+    if (value == nullptr) {
+      return fail("command " + std::string(command) + " missing required key " + keys[i]);
+    }
+    if (!value->is_string()) {
+      return fail("invalid args `" + std::string(keys[i]) + "` for command `" + std::string(command) +
+                  "`: " + unexpected_type(*value));
+    }
+    values[i] = value->get<std::string>();
+  }
+  return values;
+}
+
+template <class T>
+CommandReply as_reply(Result<T> result) {
+  if (!result) return result.failure();
+  using files::to_json;
+  using fernleaf::to_json;
+  return ordered(to_json(*result));
+}
+
+template <class T>
+CommandReply as_reply(Result<std::optional<T>> result) {
+  if (!result) return result.failure();
+  if (!result->has_value()) return ordered(nullptr);
+  return ordered(to_json(**result));
+}
+
+// Runs `body` and answers with its result; a task that ends abnormally
+// answers with the runtime's description of the failure.
+template <class Body>
+void answer(const Responder& respond, Body&& body) {
+  std::optional<CommandReply> reply;
+  try {
+    reply.emplace(body());
+  } catch (...) {
+    reply.emplace(fail(describe_task_failure(std::current_exception())));
+  }
+  respond(std::move(*reply));
+}
+
+}  // namespace
+
+std::string command_not_found(std::string_view name) {
+  return "Command " + std::string(name) + " not found";
+}
+
+bool Dispatcher::dispatch(std::string_view name, const json& args, Responder respond) {
+  auto& registry = registry_;
+  auto& state = state_;
+  auto& runtime = runtime_;
+  auto& app = app_;
+
+  // Each command: decode its keys, then run where the command table places it.
+  const auto with_args = [&](auto keys, auto&& run) {
+    auto decoded = decode_args(name, args, keys);
+    if (!decoded) {
+      respond(decoded.failure());
+      return;
+    }
+    run(std::move(*decoded));
+  };
+
+  if (name == "restore_workspace") {
+    runtime.spawn([&registry, respond] { answer(respond, [&] { return as_reply(registry.restore_workspace()); }); });
+  } else if (name == "choose_workspace") {
+    // The dialog's wait happens on the blocking pool; activation back on a worker.
+    runtime.spawn([&registry, &runtime, &app, respond] {
+      runtime.spawn_blocking([&registry, &runtime, &app, respond] {
+        auto picked = std::make_shared<Result<std::optional<std::filesystem::path>>>(fail(""));
+        try {
+          *picked = app.pick_folder(kChooserTitle);
+        } catch (...) {
+          respond(fail(describe_task_failure(std::current_exception())));
+          return;
+        }
+        runtime.spawn([&registry, respond, picked] {
+          answer(respond, [&] { return as_reply(registry.activate_answer(std::move(*picked))); });
+        });
+      });
+    });
+  } else if (name == "list_workspaces") {
+    answer(respond, [&] { return as_reply(registry.list_workspaces()); });
+  } else if (name == "switch_workspace") {
+    with_args(std::array{"path"}, [&](auto a) {
+      answer(respond, [&] { return as_reply(registry.switch_workspace(a[0])); });
+    });
+  } else if (name == "forget_workspace") {
+    with_args(std::array{"path"}, [&](auto a) {
+      answer(respond, [&] { return as_reply(registry.forget_workspace(a[0])); });
+    });
+  } else if (name == "list_notes") {
+    with_args(std::array{"folder", "query"}, [&](auto a) {
+      runtime.spawn_blocking([&state, respond, a] {
+        answer(respond, [&] {
+          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::list(root, a[1]); }));
+        });
+      });
+    });
+  } else if (name == "read_note") {
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      runtime.spawn([&state, respond, a] {
+        answer(respond, [&] {
+          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::read(root, a[1]); }));
+        });
+      });
+    });
+  } else if (name == "read_asset") {
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      runtime.spawn_blocking([&state, respond, a] {
+        answer(respond, [&] {
+          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::read_asset(root, a[1]); }));
+        });
+      });
+    });
+  } else if (name == "save_note") {
+    with_args(std::array{"folder", "path", "content", "revision"}, [&](auto a) {
+      runtime.spawn([&state, respond, a] {
+        answer(respond, [&] {
+          return as_reply(
+              in_workspace(state, a[0], [&](const auto& root) { return files::save(root, a[1], a[2], a[3]); }));
+        });
+      });
+    });
+  } else if (name == "create_note") {
+    with_args(std::array{"folder", "path", "content"}, [&](auto a) {
+      runtime.spawn([&state, respond, a] {
+        answer(respond, [&] {
+          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::create(root, a[1], a[2]); }));
+        });
+      });
+    });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fernleaf

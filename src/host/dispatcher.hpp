@@ -1,0 +1,41 @@
+#pragma once
+// The command table: ten named commands with string arguments, each answered
+// once with a JSON value or a message.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "host/app_handle.hpp"
+#include "host/app_state.hpp"
+#include "host/registry.hpp"
+#include "host/runtime.hpp"
+#include "support/result.hpp"
+
+namespace fernleaf {
+
+using CommandReply = Result<nlohmann::ordered_json>;
+// Called exactly once per handled request, from whichever thread finished it.
+using Responder = std::function<void(CommandReply)>;
+
+class Dispatcher {
+ public:
+  Dispatcher(AppHandle& app, AppState& state, Registry& registry, Runtime& runtime)
+      : app_(app), state_(state), registry_(registry), runtime_(runtime) {}
+
+  // Returns false when `name` is not a command; the shell then answers
+  // "Command <name> not found".
+  bool dispatch(std::string_view name, const nlohmann::json& args, Responder respond);
+
+ private:
+  AppHandle& app_;
+  AppState& state_;
+  Registry& registry_;
+  Runtime& runtime_;
+};
+
+std::string command_not_found(std::string_view name);
+
+}  // namespace fernleaf

@@ -1,0 +1,164 @@
+#include "host/registry.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/watch_events.hpp"
+#include "support/os_error.hpp"
+#include "support/temp_file.hpp"
+
+namespace fernleaf {
+namespace {
+
+constexpr const char* kNoRegistry = "No notes folders have been added yet.";
+
+Result<std::filesystem::path> canonical_folder(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return os_failure("Could not open notes folder:", errno);
+  return std::filesystem::path(resolved);
+}
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return os_failure(errno);
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return os_failure(errno);
+  return out.str();
+}
+
+}  // namespace
+
+Result<std::filesystem::path> Registry::config_path() {
+  auto folder = app_.app_config_dir();
+  if (!folder) return folder.failure();
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error) return os_failure(error.value());
+  return *folder / "workspace.json";
+}
+
+Result<std::optional<Workspaces>> Registry::load_workspaces() {
+  auto path = config_path();
+  if (!path) return path.failure();
+  struct stat info;
+  if (::stat(path->c_str(), &info) != 0) return std::optional<Workspaces>{};
+  auto text = read_whole_file(*path);
+  if (!text) return text.failure();
+  auto registry = parse_registry(*text);
+  if (!registry) return registry.failure();
+  return std::optional<Workspaces>{std::move(*registry)};
+}
+
+Result<void> Registry::save_workspaces(const Workspaces& registry) {
+  auto path = config_path();
+  if (!path) return path.failure();
+  if (!path->has_parent_path()) return fail("Invalid config folder");
+  return write_file_atomically(*path, registry_text(registry));
+}
+
+Result<Folder> Registry::activate(const std::string& path) {
+  std::lock_guard changes(changes_);
+  return activate_locked(path);
+}
+
+Result<Folder> Registry::activate_locked(const std::string& path) {
+  // Nothing changes until every check has passed, and the file is written
+  // before memory, so the two never disagree about a successful activation.
+  auto canonical = canonical_folder(path);
+  if (!canonical) return canonical.failure();
+  struct stat info;
+  if (::stat(canonical->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("Choose a folder.");
+  DIR* listing = ::opendir(canonical->c_str());
+  if (listing == nullptr) return os_failure("Could not read folder:", errno);
+  ::closedir(listing);
+
+  const Folder folder = folder_for(*canonical);
+  auto watcher = FolderWatcher::create(change_handler(app_, folder.path));
+  if (!watcher) return fail("Could not start file watcher: " + watcher.error());
+  if (auto watching = (*watcher)->watch_recursive(*canonical); !watching) {
+    return fail("Could not watch folder: " + watching.error());
+  }
+
+  auto loaded = load_workspaces();
+  if (!loaded) return loaded.failure();
+  Workspaces registry = loaded->value_or(Workspaces{});
+  std::erase_if(registry.folders, [&](const Folder& f) { return f.path == folder.path; });
+  registry.folders.insert(registry.folders.begin(), folder);
+  registry.active = folder.path;
+  FERNLEAF_TRY(save_workspaces(registry));
+
+  return state_.with_lock([&](std::optional<Workspace>& workspace) -> Result<Folder> {
+    workspace = Workspace{*canonical, std::move(watcher.value())};
+    return folder;
+  });
+}
+
+Result<std::optional<Folder>> Registry::restore_workspace() {
+  std::lock_guard changes(changes_);
+  auto loaded = load_workspaces();
+  if (!loaded) return loaded.failure();
+  if (!loaded->has_value() || (*loaded)->active.empty()) return std::optional<Folder>{};
+  auto folder = activate_locked((*loaded)->active);
+  if (!folder) return folder.failure();
+  return std::optional<Folder>{std::move(*folder)};
+}
+
+Result<std::optional<Folder>> Registry::choose_workspace() {
+  // The chooser waits for a person: the registry is not held meanwhile.
+  return activate_answer(app_.pick_folder(kChooserTitle));
+}
+
+Result<std::optional<Folder>> Registry::activate_answer(Result<std::optional<std::filesystem::path>> answer) {
+  if (!answer) return answer.failure();
+  if (!answer->has_value()) return std::optional<Folder>{};
+  auto folder = activate((*answer)->string());
+  if (!folder) return folder.failure();
+  return std::optional<Folder>{std::move(*folder)};
+}
+
+Result<std::vector<Folder>> Registry::list_workspaces() {
+  auto loaded = load_workspaces();
+  if (!loaded) return loaded.failure();
+  if (!loaded->has_value()) return std::vector<Folder>{};
+  return std::move((*loaded)->folders);
+}
+
+Result<Folder> Registry::switch_workspace(const std::string& path) {
+  std::lock_guard changes(changes_);
+  auto loaded = load_workspaces();
+  if (!loaded) return loaded.failure();
+  if (!loaded->has_value()) return fail(kNoRegistry);
+  const auto& folders = (*loaded)->folders;
+  const bool registered = std::any_of(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == path; });
+  if (!registered) return fail("This folder is not in your Fernleaf folders.");
+  return activate_locked(path);
+}
+
+Result<std::vector<Folder>> Registry::forget_workspace(const std::string& path) {
+  std::lock_guard changes(changes_);
+  auto loaded = load_workspaces();
+  if (!loaded) return loaded.failure();
+  if (!loaded->has_value()) return fail(kNoRegistry);
+  Workspaces registry = std::move(**loaded);
+  const bool was_active = registry.active == path;
+  if (was_active) registry.active.clear();
+  std::erase_if(registry.folders, [&](const Folder& f) { return f.path == path; });
+  FERNLEAF_TRY(save_workspaces(registry));
+  if (was_active) {
+    auto cleared = state_.with_lock([](std::optional<Workspace>& workspace) -> Result<bool> {
+      workspace.reset();
+      return true;
+    });
+    if (!cleared) return cleared.failure();
+  }
+  return std::move(registry.folders);
+}
+
+}  // namespace fernleaf

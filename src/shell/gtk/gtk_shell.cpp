@@ -1,0 +1,309 @@
+#include "shell/gtk/gtk_shell.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <jsc/jsc.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <string>
+
+#include "shell/gtk/asset_scheme.hpp"
+#include "shell/gtk/folder_chooser.hpp"
+#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/page_api_script.hpp"
+
+namespace fernleaf::gtk {
+namespace {
+
+std::string reply_text(const ShellReply& reply) {
+  nlohmann::ordered_json wire;
+  if (reply.ok()) {
+    wire["ok"] = reply.value();
+  } else {
+    wire["error"] = reply.error();
+  }
+  return wire.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string deliver_call(const std::string& kind, const std::string& event, const std::string& payload_json) {
+  return "window.__FERNLEAF_DELIVER__ && window.__FERNLEAF_DELIVER__(" + nlohmann::json(kind).dump() + "," +
+         nlohmann::json(event).dump() + "," + payload_json + ");";
+}
+
+class GtkShell final : public WindowShell {
+ public:
+  explicit GtkShell(ShellConfig config)
+      : config_(std::move(config)), scheme_{config_.assets, config_.content_security_policy} {}
+
+  ~GtkShell() override {
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+    if (reply_context_ != nullptr) g_object_unref(reply_context_);
+    if (context_ != nullptr) g_object_unref(context_);
+  }
+
+  Result<void> build() {
+    GError* error = nullptr;
+    if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
+      std::string message = error != nullptr ? error->message : "cannot open the display";
+      if (error != nullptr) g_error_free(error);
+      return fail(message);
+    }
+    g_set_prgname(config_.identifier.c_str());
+    g_set_application_name(config_.product_name.c_str());
+
+    const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config_.identifier;
+    const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config_.identifier;
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
+    g_object_unref(data);
+    // One local document: keep no page or resource cache around.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_asset_scheme(context_, &scheme_);
+
+    if (config_.automation) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+        static_cast<GtkShell*>(self)->on_automation_started(session);
+      }), this);
+    }
+    reply_context_ = jsc_context_new();
+    return {};
+  }
+
+  void set_command_handler(CommandHandler handler) override { commands_ = std::move(handler); }
+
+  bool has_window(std::string_view label) const override {
+    return window_ != nullptr && label == config_.window.label;
+  }
+
+  bool emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    std::string script = deliver_call(
+        "event", event, payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    on_main_thread([this, script = std::move(script)] { evaluate(script); });
+    return true;
+  }
+
+  Result<std::filesystem::path> app_config_dir() override {
+    const char* base = g_get_user_config_dir();
+    if (base == nullptr || *base == '\0') return fail("Could not determine the configuration folder.");
+    return std::filesystem::path(base) / config_.identifier;
+  }
+
+  Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) override {
+    return chooser_.pick(&window_as_parent_, title);
+  }
+
+  int run(ExitHandler on_exit) override {
+    on_exit_ = std::move(on_exit);
+    create_window();
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      g_unix_signal_add(signal_number, +[](gpointer self) -> gboolean {
+        static_cast<GtkShell*>(self)->raise_exit_request();
+        return G_SOURCE_CONTINUE;
+      }, this);
+    }
+    gtk_main();
+    chooser_.cancel_all();
+    return 0;
+  }
+
+ private:
+  void create_window() {
+    const auto& definition = config_.window;
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window_as_parent_ = GTK_WINDOW(window_);
+    gtk_window_set_title(GTK_WINDOW(window_), definition.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), definition.width, definition.height);
+    GdkGeometry limits{};
+    limits.min_width = definition.min_width;
+    limits.min_height = definition.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
+
+    const GdkRGBA background{definition.background.red / 255.0, definition.background.green / 255.0,
+                             definition.background.blue / 255.0, definition.background.alpha / 255.0};
+    GtkCssProvider* css = gtk_css_provider_new();
+    char* rule = g_strdup_printf("window { background-color: rgba(%d,%d,%d,%f); }", definition.background.red,
+                                 definition.background.green, definition.background.blue, background.alpha);
+    gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+    g_free(rule);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* script = webkit_user_script_new(kPageApiScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer self) -> gboolean {
+                       return static_cast<GtkShell*>(self)->on_message(message, reply);
+                     }),
+                     this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+#ifdef NDEBUG
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+#else
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,
+                                         "settings", settings, "is-controlled-by-automation",
+                                         config_.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_), &background);
+
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                                           WebKitPolicyDecisionType type, gpointer) -> gboolean {
+      return decide_policy(decision, type);
+    }), nullptr);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+      static_cast<GtkShell*>(self)->page_alive_ = false;
+    }), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+      if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->page_alive_ = true;
+    }), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+      return static_cast<GtkShell*>(self)->on_close_button();
+    }), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+      static_cast<GtkShell*>(self)->on_window_destroyed();
+    }), this);
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/index.html").c_str());
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
+  }
+
+  // The page may load only our own assets: no other origin, no new windows.
+  static gboolean decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      const std::string own = std::string(kAppOrigin) + "/";
+      if (uri == nullptr || std::string(uri).rfind(own, 0) != 0) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+
+  gboolean on_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+    char* text = jsc_value_to_json(message, 0);
+    nlohmann::json request = nlohmann::json::parse(text != nullptr ? text : "null", nullptr, false);
+    g_free(text);
+    const std::string kind = request.is_object() ? request.value("kind", "") : "";
+
+    if (kind == "destroy-window") {
+      answer(reply, nlohmann::ordered_json(nullptr));
+      if (window_ != nullptr) gtk_widget_destroy(window_);
+      return TRUE;
+    }
+    if (kind != "invoke" || !request["cmd"].is_string()) {
+      answer(reply, fail("Malformed message from the page."));
+      return TRUE;
+    }
+    const std::string name = request["cmd"].get<std::string>();
+    webkit_script_message_reply_ref(reply);
+    ShellResponder respond = [this, reply](ShellReply result) {
+      on_main_thread([this, reply, text = reply_text(result)] {
+        JSCValue* value = jsc_value_new_string(reply_context_, text.c_str());
+        webkit_script_message_reply_return_value(reply, value);
+        g_object_unref(value);
+        webkit_script_message_reply_unref(reply);
+      });
+    };
+    const bool handled = commands_ && commands_(name, request["args"], respond);
+    if (!handled) respond(fail("Command " + name + " not found"));
+    return TRUE;
+  }
+
+  void answer(WebKitScriptMessageReply* reply, const ShellReply& result) {
+    JSCValue* value = jsc_value_new_string(reply_context_, reply_text(result).c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  }
+
+  void evaluate(const std::string& script) {
+    if (view_ == nullptr) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+
+  // The close button asks the page, which may cancel it (to save first). A
+  // page that cannot answer (its process ended) does not keep the window.
+  gboolean on_close_button() {
+    if (!page_alive_) return FALSE;
+    evaluate(deliver_call("close-requested", "", "null"));
+    return TRUE;
+  }
+
+  void on_window_destroyed() {
+    window_ = nullptr;
+    window_as_parent_ = nullptr;
+    view_ = nullptr;
+    // Destroying the last window is one more exit request.
+    raise_exit_request();
+  }
+
+  void raise_exit_request() {
+    ExitRequest request;
+    if (on_exit_) on_exit_(request);
+    if (!request.cancelled() && !quitting_) {
+      quitting_ = true;
+      gtk_main_quit();
+    }
+  }
+
+  void on_automation_started(WebKitAutomationSession* session) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, config_.product_name.c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+      return static_cast<GtkShell*>(self)->view_;
+    }), this);
+  }
+
+  ShellConfig config_;
+  AssetScheme scheme_;
+  FolderChooser chooser_;
+  CommandHandler commands_;
+  ExitHandler on_exit_;
+  WebKitWebContext* context_ = nullptr;
+  JSCContext* reply_context_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GtkWindow* window_as_parent_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool page_alive_ = false;
+  bool quitting_ = false;
+};
+
+}  // namespace
+}  // namespace fernleaf::gtk
+
+namespace fernleaf {
+
+Result<std::unique_ptr<WindowShell>> build_gtk_shell(ShellConfig config) {
+  auto shell = std::make_unique<gtk::GtkShell>(std::move(config));
+  FERNLEAF_TRY(shell->build());
+  return std::unique_ptr<WindowShell>(std::move(shell));
+}
+
+}  // namespace fernleaf
