@@ -6,6 +6,7 @@ export interface CloseRequestEvent {
 }
 
 export interface ShellBridge {
+  /** Rejects with the backend's message string. */
   invoke(cmd: string, args?: object): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
   emit(event: string, payload?: unknown): Promise<void>;
@@ -21,8 +22,4 @@ declare global {
 
 export function shellBridge(): ShellBridge | undefined {
   return window.__FERNLEAF__;
-}
-
-export function insideShell(): boolean {
-  return window.__FERNLEAF__ !== undefined;
 }

@@ -1,0 +1,49 @@
+#pragma once
+// An AppHandle for tests: a configuration folder inside a temporary folder,
+// recorded events, and a scripted folder chooser.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/app_handle.hpp"
+
+namespace fernleaf {
+
+class FakeAppHandle : public AppHandle {
+ public:
+  explicit FakeAppHandle(std::filesystem::path config_home) : config_home_(std::move(config_home)) {}
+
+  bool emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    std::lock_guard lock(mutex_);
+    events_.emplace_back(event, payload);
+    return true;
+  }
+
+  Result<std::filesystem::path> app_config_dir() override { return config_home_ / "app.fernleaf.desktop"; }
+
+  Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) override {
+    last_title = title;
+    return chooser_answer;
+  }
+
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+  std::filesystem::path registry_file() const { return config_home_ / "app.fernleaf.desktop" / "workspace.json"; }
+
+  Result<std::optional<std::filesystem::path>> chooser_answer = std::optional<std::filesystem::path>{};
+  std::string last_title;
+
+ private:
+  std::filesystem::path config_home_;
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> events_;
+};
+
+}  // namespace fernleaf

@@ -1,0 +1,98 @@
+// @vitest-environment jsdom
+import { redo, undo, undoDepth } from "@codemirror/commands";
+import { EditorView } from "@codemirror/view";
+import { act, createElement } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { SourceEditor } from "./SourceEditor";
+import { EMPTY_NOTE_PLACEHOLDER } from "./sourceEditorExtensions";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let container: HTMLDivElement;
+let root: Root;
+let changes: string[];
+
+beforeEach(() => {
+  container = document.createElement("div");
+  document.body.append(container);
+  root = createRoot(container);
+  changes = [];
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+});
+
+// Renders the editor the way the main window does: the store echoes every change back as text.
+function show(text: string, disabled = false): EditorView {
+  act(() => root.render(createElement(SourceEditor, { text, disabled, onChange: (t: string) => changes.push(t) })));
+  return EditorView.findFromDOM(container.querySelector<HTMLElement>(".editor-host .cm-editor")!)!;
+}
+
+function type(view: EditorView, at: number, insert: string): void {
+  act(() => view.dispatch({ changes: { from: at, insert }, selection: { anchor: at + insert.length }, userEvent: "input.type" }));
+}
+
+describe("SourceEditor", () => {
+  it("shows the placeholder for an empty note and reports nothing until typing", () => {
+    const view = show("");
+    expect(container.querySelector(".cm-placeholder")?.textContent).toBe(EMPTY_NOTE_PLACEHOLDER);
+    expect(view.contentDOM.getAttribute("aria-placeholder")).toBe(EMPTY_NOTE_PLACEHOLDER);
+    expect(view.contentDOM.getAttribute("aria-label")).toBe("Markdown editor");
+    expect(view.contentDOM.getAttribute("spellcheck")).toBe("true");
+    expect(changes).toEqual([]);
+  });
+
+  it("reports one typed character once, with the whole text, and takes its echo silently", () => {
+    const view = show("# Title\nbody");
+    type(view, 12, "!");
+    expect(changes).toEqual(["# Title\nbody!"]);
+    const state = view.state;
+    show("# Title\nbody!");
+    expect(view.state).toBe(state);
+    expect(changes).toHaveLength(1);
+  });
+
+  it("replaces the whole document for outside text, unreported and undoable", () => {
+    const view = show("old text");
+    show("new text from disk");
+    expect(view.state.doc.toString()).toBe("new text from disk");
+    expect(changes).toEqual([]);
+    expect(undoDepth(view.state)).toBe(1);
+
+    // Taking it back is the user's own edit, which the store then saves.
+    act(() => {
+      undo(view);
+    });
+    expect(view.state.doc.toString()).toBe("old text");
+    expect(changes).toEqual(["old text"]);
+    act(() => {
+      redo(view);
+    });
+    expect(changes).toEqual(["old text", "new text from disk"]);
+  });
+
+  it("disables editing without losing history or selection", () => {
+    const view = show("abc");
+    type(view, 3, "d");
+    const depth = undoDepth(view.state);
+    show("abcd", true);
+    expect(view.contentDOM.getAttribute("contenteditable")).toBe("false");
+    show("abcd", false);
+    expect(view.contentDOM.getAttribute("contenteditable")).toBe("true");
+    expect(undoDepth(view.state)).toBe(depth);
+    expect(view.state.selection.main.head).toBe(4);
+    expect(view.state.doc.toString()).toBe("abcd");
+  });
+
+  it("calls the latest callback after a re-render", () => {
+    const view = show("x");
+    const later: string[] = [];
+    act(() => root.render(createElement(SourceEditor, { text: "x", disabled: false, onChange: (t: string) => later.push(t) })));
+    type(view, 1, "y");
+    expect(later).toEqual(["xy"]);
+    expect(changes).toEqual([]);
+  });
+});

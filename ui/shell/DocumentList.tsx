@@ -1,0 +1,161 @@
+import { ArrowUpRight, File, FileImage, FileText, FolderOpen } from "lucide-react";
+import { useLayoutEffect, useMemo, useRef, useState } from "react";
+import { documentKind } from "./documentKind";
+import { listStatus, listTitle } from "./documentListText";
+import { visibleEntries, type SortOrder } from "./documentOrder";
+import { displayName } from "./noteNames";
+import type { Entry } from "./records";
+
+export const ROWS_PER_PAGE = 60;
+
+export interface DocumentListProps {
+  entries: readonly Entry[];
+  selected: string | null;
+  recent: boolean;
+  query: string;
+  /** The file shown in the reader, marked in the list. */
+  selectedPath: string | null;
+  busy: boolean;
+  loading: boolean;
+  error: string;
+  warnings: readonly string[];
+  hasFolder: boolean;
+  open: (path: string) => void;
+  choose: () => void;
+}
+
+const dateFormat = new Intl.DateTimeFormat(undefined, { day: "numeric", month: "short", year: "numeric" });
+const fullDateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "full", timeStyle: "medium" });
+
+function KindIcon({ path }: { path: string }) {
+  const kind = documentKind(path);
+  const Icon = kind === "pdf" ? File : kind === "image" ? FileImage : FileText;
+  return <Icon className="document-card-icon" size={15} aria-hidden="true" />;
+}
+
+/** The files of the current filter, sorted and shown 60 at a time; made afresh per folder. */
+export function DocumentList(props: DocumentListProps) {
+  const { entries, selected, recent, query, selectedPath, busy, loading, error, warnings, hasFolder, open, choose } =
+    props;
+  const [sort, setSort] = useState<SortOrder>("recent");
+  const [shown, setShown] = useState(ROWS_PER_PAGE);
+  const rows = useRef<HTMLDivElement>(null);
+  const visible = useMemo(() => visibleEntries(entries, selected, recent, sort), [entries, selected, recent, sort]);
+
+  // A new filter starts again at the top with one page of rows.
+  const filterKey = JSON.stringify([selected, recent, query, sort]);
+  const [shownFilter, setShownFilter] = useState(filterKey);
+  if (shownFilter !== filterKey) {
+    setShownFilter(filterKey);
+    setShown(ROWS_PER_PAGE);
+  }
+  useLayoutEffect(() => {
+    if (rows.current) rows.current.scrollTop = 0;
+  }, [filterKey]);
+
+  const remaining = visible.length - shown;
+  return (
+    <section className="documents-view" aria-label="Notes overview">
+      <div className="documents-heading">
+        <div className="documents-title">
+          <h2>
+            {listTitle({ query, selectedFolder: selected, recentOnly: recent })}{" "}
+            <span className="heading-count">{visible.length}</span>
+          </h2>
+          <p className="documents-folder" title={selected ?? "All folders"}>
+            {selected ?? "All folders"}
+          </p>
+        </div>
+        <label className="documents-sort">
+          Sort
+          <select
+            aria-label="Sort files"
+            value={recent ? "recent" : sort}
+            disabled={recent}
+            onChange={(event) => setSort(event.target.value as SortOrder)}
+          >
+            <option value="recent">Recent</option>
+            <option value="name">Name</option>
+          </select>
+        </label>
+      </div>
+      <p className="documents-status" role="status">
+        {listStatus(loading, visible.length, query)}
+      </p>
+      {error !== "" && (
+        <p className="list-warning" role="alert">
+          {error}
+        </p>
+      )}
+      {warnings.length > 0 && (
+        <details className="list-warning">
+          <summary>Some files could not be searched</summary>
+          {warnings.map((warning, index) => (
+            <p key={index}>{warning}</p>
+          ))}
+        </details>
+      )}
+      <div className="document-rows" ref={rows}>
+        {visible.slice(0, shown).map((entry) => (
+          <DocumentCard
+            key={entry.path}
+            entry={entry}
+            current={entry.path === selectedPath}
+            busy={busy}
+            open={open}
+          />
+        ))}
+        {remaining > 0 && (
+          <button type="button" className="task-show-more" onClick={() => setShown(shown + ROWS_PER_PAGE)}>
+            Show more files · {remaining} remaining
+          </button>
+        )}
+        {!loading && error === "" && visible.length === 0 && (
+          <div className="page-empty">
+            <FolderOpen size={28} aria-hidden="true" />
+            <h3>{!hasFolder ? "Open your folder" : query !== "" ? "No matching files" : "No supported files here yet"}</h3>
+            <p>
+              {hasFolder
+                ? "Choose another folder, adjust your search, or create a note."
+                : "Choose a local folder containing Markdown, PDF or image files."}
+            </p>
+            {!hasFolder && (
+              <button type="button" className="primary-button" disabled={busy} onClick={choose}>
+                Open a notes folder
+              </button>
+            )}
+          </div>
+        )}
+      </div>
+    </section>
+  );
+}
+
+function DocumentCard({ entry, current, busy, open }: { entry: Entry; current: boolean; busy: boolean; open: (path: string) => void }) {
+  const label = documentKind(entry.path) === "markdown" ? displayName(entry.name) : entry.name;
+  const date = entry.modified > 0 ? new Date(entry.modified) : null;
+  return (
+    <button
+      type="button"
+      className="document-card"
+      aria-label={label}
+      title={entry.path}
+      aria-current={current ? "true" : undefined}
+      disabled={busy}
+      onClick={() => open(entry.path)}
+    >
+      <KindIcon path={entry.path} />
+      <span className="document-card-text">
+        <strong>{label}</strong>
+        <small>{entry.path}</small>
+        {entry.snippet && <span className="document-snippet">{entry.snippet}</span>}
+        {date && (
+          <time dateTime={date.toISOString()} title={fullDateFormat.format(date)}>
+            {dateFormat.format(date)}
+          </time>
+        )}
+      </span>
+      <ArrowUpRight className="document-card-arrow" size={14} aria-hidden="true" />
+    </button>
+  );
+}

@@ -1,0 +1,108 @@
+import { FilePlus } from "lucide-react";
+import { useEffect, useId, useRef, type KeyboardEvent } from "react";
+import type { Dialog } from "./pages";
+
+const NAME_HELP =
+  "Give your Markdown note a name. You can include an existing subfolder, like Ideas/First thought.md.";
+
+const DIALOGS: Record<Dialog, { title: string; text: string; submit: string }> = {
+  new: { title: "A new place to begin", text: NAME_HELP, submit: "Create note" },
+  copy: { title: "Keep your draft as a copy", text: NAME_HELP, submit: "Save copy" },
+  reload: {
+    title: "Reload from disk?",
+    text: "This replaces the text in your editor with the current file on disk. Save a copy first if you want to keep your draft.",
+    submit: "Reload disk version",
+  },
+};
+
+export interface NoteDialogProps {
+  dialog: Dialog;
+  name: string;
+  error: string;
+  busy: boolean;
+  setName: (name: string) => void;
+  cancel: () => void;
+  submit: () => void;
+}
+
+/** Keeps Tab and Shift+Tab among the dialog's fields and enabled buttons. */
+function trapTab(event: KeyboardEvent<HTMLFormElement>): void {
+  if (event.key !== "Tab") return;
+  const stops = [...event.currentTarget.querySelectorAll<HTMLInputElement | HTMLButtonElement>("input, button")].filter(
+    (element) => !element.disabled,
+  );
+  if (stops.length === 0) return;
+  const first = stops[0];
+  const last = stops[stops.length - 1];
+  const wrapTo = event.shiftKey
+    ? document.activeElement === first && last
+    : document.activeElement === last && first;
+  if (wrapTo) {
+    event.preventDefault();
+    wrapTo.focus();
+  }
+}
+
+/** The new-note, save-copy and reload dialogs; mounted afresh for each opening. */
+export function NoteDialog({ dialog, name, error, busy, setName, cancel, submit }: NoteDialogProps) {
+  const titleId = useId();
+  const field = useRef<HTMLInputElement>(null);
+  const cancelButton = useRef<HTMLButtonElement>(null);
+  const { title, text, submit: submitLabel } = DIALOGS[dialog];
+  const hasName = dialog !== "reload";
+
+  useEffect(() => {
+    (hasName ? field.current : cancelButton.current)?.focus();
+  }, [hasName]);
+
+  return (
+    <div
+      className="modal-backdrop"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget && !busy) cancel();
+      }}
+    >
+      <form
+        className="modal"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        onKeyDown={trapTab}
+        onSubmit={(event) => {
+          event.preventDefault();
+          submit();
+        }}
+      >
+        <FilePlus className="modal-icon" size={26} aria-hidden="true" />
+        <h2 id={titleId}>{title}</h2>
+        <p>{text}</p>
+        {hasName && (
+          <label>
+            <span className="modal-label">Note name</span>
+            <input
+              ref={field}
+              value={name}
+              placeholder="Untitled.md"
+              autoComplete="off"
+              disabled={busy}
+              onChange={(event) => setName(event.target.value)}
+            />
+          </label>
+        )}
+        {error !== "" && (
+          <p className="modal-error" role="alert">
+            {error}
+          </p>
+        )}
+        <div className="modal-actions">
+          <button ref={cancelButton} type="button" disabled={busy} onClick={cancel}>
+            Cancel
+          </button>
+          <button type="submit" className="primary-button" disabled={busy}>
+            {busy ? "Working…" : submitLabel}
+          </button>
+        </div>
+      </form>
+    </div>
+  );
+}

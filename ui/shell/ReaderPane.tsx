@@ -1,0 +1,105 @@
+import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
+import type { ReactNode } from "react";
+import type { AssetState } from "./useAsset";
+
+export interface ReaderPaneProps {
+  /** The PDF or image shown, if any. */
+  assetPath: string | null;
+  asset: AssetState;
+  /** The open note's path, when the reader shows a note. */
+  notePath: string | null;
+  focused: boolean;
+  busy: boolean;
+  /** The editor mode, save status and preview toggle of the note. */
+  editingControls: ReactNode;
+  /** The editor panels and footer of the note. */
+  editingArea: ReactNode;
+  refreshFile: () => void;
+  toggleFocus: () => void;
+  close: () => void;
+}
+
+function FocusButton({ focused, toggle }: { focused: boolean; toggle: () => void }) {
+  const label = focused ? "Show notes and folders" : "Focus on document";
+  const Icon = focused ? Minimize2 : Maximize2;
+  return (
+    <button type="button" className="icon-button" aria-label={label} title={label} onClick={toggle}>
+      <Icon size={15} aria-hidden="true" />
+    </button>
+  );
+}
+
+function CloseButton({ disabled, close }: { disabled: boolean; close: () => void }) {
+  return (
+    <button
+      type="button"
+      className="icon-button"
+      aria-label="Back to notes"
+      title="Close document"
+      disabled={disabled}
+      onClick={close}
+    >
+      <X size={15} aria-hidden="true" />
+    </button>
+  );
+}
+
+/** The document viewer: a PDF or image, the open note, or an invitation to pick one. */
+export function ReaderPane(props: ReaderPaneProps) {
+  const { assetPath, asset, notePath, focused, busy, editingControls, editingArea, refreshFile, toggleFocus, close } =
+    props;
+  if (assetPath !== null) {
+    return (
+      <section className="notes-reader" aria-label="Document viewer">
+        <div className="notes-reader-header">
+          <span className="notes-reader-path" title={assetPath}>
+            {assetPath}
+          </span>
+          <div className="topbar-actions">
+            <button type="button" className="quiet-button" disabled={asset.loading} onClick={refreshFile}>
+              <RefreshCw className={asset.loading ? "spin" : undefined} size={14} aria-hidden="true" /> Refresh file
+            </button>
+            <FocusButton focused={focused} toggle={toggleFocus} />
+            <CloseButton disabled={false} close={close} />
+          </div>
+        </div>
+        {asset.error !== "" ? (
+          <p className="asset-message" role="alert">
+            {asset.error}
+          </p>
+        ) : asset.asset ? (
+          // The PDF and image viewer plugs in here once it is built.
+          <p className="asset-message">No preview available.</p>
+        ) : (
+          <p className="asset-message">{asset.loading ? "Loading file…" : "No preview available."}</p>
+        )}
+      </section>
+    );
+  }
+  if (notePath !== null) {
+    return (
+      <section className="notes-reader" aria-label="Document viewer">
+        <div className="notes-reader-header">
+          <span className="notes-reader-path" title={notePath}>
+            {notePath}
+          </span>
+          <div className="topbar-actions">
+            {editingControls}
+            <FocusButton focused={focused} toggle={toggleFocus} />
+            <CloseButton disabled={busy} close={close} />
+          </div>
+        </div>
+        {editingArea}
+      </section>
+    );
+  }
+  return (
+    <section className="notes-reader" aria-label="Document viewer">
+      <div className="notes-reader-empty">
+        <FileText size={30} aria-hidden="true" />
+        <h2>A little room to read.</h2>
+        <p>Choose a note or file to view it here.</p>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,276 @@
+import { errorText } from "./errorText";
+import type { NotesApi } from "./notesApi";
+import { newNoteContent } from "./noteNames";
+import { byteOrderMarkOf, diskText, lineEndingOf, normalizeText, type LineEnding } from "./noteText";
+import type { Folder, Note } from "./records";
+
+export interface DocumentState {
+  readonly folder: Folder | null;
+  /** The record last received from a read, save or create. */
+  readonly note: Note | null;
+  /** The draft, normalised (LF only, no byte-order mark). */
+  readonly text: string;
+  /** The normalised text known to be on disk for `note`. */
+  readonly savedText: string;
+  /** A transition is running. */
+  readonly busy: boolean;
+  /** A save request is in flight. */
+  readonly saving: boolean;
+  readonly error: string;
+  /** Saving is refused until the note is reloaded or copied. */
+  readonly conflict: boolean;
+}
+
+const INITIAL_STATE: DocumentState = Object.freeze({
+  folder: null,
+  note: null,
+  text: "",
+  savedText: "",
+  busy: false,
+  saving: false,
+  error: "",
+  conflict: false,
+});
+
+export const AUTOSAVE_DELAY_MS = 650;
+
+export const EXTERNAL_CHANGE_MESSAGE =
+  "This note changed outside Fernleaf. Your draft is safe here. Save a copy or reload the disk version.";
+export const UNREADABLE_NOTE_MESSAGE =
+  "Cannot read this note. It may have been moved or deleted. Save your draft as a copy. ";
+
+/**
+ * Holds the active folder and the one open note, saves the draft a moment
+ * after the last edit, and runs every change of folder or note as a
+ * transition: one at a time, normally after the draft was saved.
+ */
+export class DocumentStore {
+  private state: DocumentState = INITIAL_STATE;
+  private readonly listeners = new Set<() => void>();
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private pending: Promise<boolean> | null = null;
+  private eol: LineEnding = "\n";
+  private bom = "";
+
+  constructor(
+    private readonly api: NotesApi,
+    private readonly delay: number = AUTOSAVE_DELAY_MS,
+  ) {}
+
+  // Arrow properties so that React can take them unbound.
+  readonly getSnapshot = (): DocumentState => this.state;
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  };
+
+  /** Replaces some fields with a new record and tells every listener. */
+  patch(fields: Partial<DocumentState>): void {
+    this.state = Object.freeze({ ...this.state, ...fields });
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  get dirty(): boolean {
+    return this.state.text !== this.state.savedText;
+  }
+
+  load(note: Note | null): void {
+    this.eol = note ? lineEndingOf(note.content) : "\n";
+    this.bom = note ? byteOrderMarkOf(note.content) : "";
+    const text = note ? normalizeText(note.content) : "";
+    this.patch({ note, text, savedText: text, error: "", conflict: false });
+  }
+
+  edit(text: string): void {
+    if (this.state.busy) return;
+    this.patch({ text });
+    this.cancelTimer();
+    // While an error or conflict is shown, typing never starts a save by itself.
+    if (!this.state.conflict && this.state.error === "") this.armTimer();
+  }
+
+  report(error: unknown): void {
+    this.patch({ error: errorText(error) });
+  }
+
+  clearError(): void {
+    this.patch({ error: "" });
+  }
+
+  /** The draft as it goes to disk: the note's own line endings and byte-order mark. */
+  serialized(): string {
+    return diskText(this.state.text, this.eol, this.bom);
+  }
+
+  async save(): Promise<boolean> {
+    this.cancelTimer();
+    if (this.pending) {
+      // A save requested meanwhile writes the newer text once this one is done.
+      return (await this.pending) ? this.save() : false;
+    }
+    const { folder, note, text, conflict } = this.state;
+    if (conflict) return false;
+    if (text === this.state.savedText || !folder || !note) return true;
+
+    this.patch({ saving: true, error: "" });
+    const request = this.api.save(folder.path, { ...note, content: this.serialized() });
+    // The outcome is recorded before anyone waiting on `pending` resumes, so
+    // they all see the new record and no save in flight.
+    const pending = request.then(
+      (saved) => {
+        this.patch({ note: saved, savedText: text, saving: false });
+        return this.finishSave(true);
+      },
+      (error: unknown) => {
+        const message = errorText(error);
+        this.patch({ saving: false, error: message, conflict: message.includes("CONFLICT:") });
+        return this.finishSave(false);
+      },
+    );
+    this.pending = pending;
+    return pending;
+  }
+
+  private finishSave(ok: boolean): boolean {
+    this.pending = null;
+    // Typed while the request was in flight: that text gets its own save.
+    if (ok && this.dirty) this.armTimer();
+    return ok;
+  }
+
+  /**
+   * Runs `body` as the one running operation. Refused, not queued, while
+   * another runs; with `saveFirst`, refused when the draft cannot be saved.
+   */
+  async transition(body: () => unknown, saveFirst = true): Promise<boolean> {
+    if (this.state.busy) return false;
+    this.patch({ busy: true });
+    this.cancelTimer();
+    try {
+      if (saveFirst && !(await this.save())) return false;
+      await body();
+      return true;
+    } catch (error) {
+      this.report(error);
+      return false;
+    } finally {
+      this.patch({ busy: false });
+    }
+  }
+
+  restore(): Promise<boolean> {
+    return this.transition(async () => {
+      this.patch({ folder: await this.api.restore() });
+    });
+  }
+
+  choose(): Promise<boolean> {
+    return this.transition(async () => {
+      const folder = await this.api.choose();
+      if (!folder) return;
+      this.patch({ folder });
+      this.load(null);
+    });
+  }
+
+  switchWorkspace(path: string): Promise<boolean> {
+    return this.transition(async () => {
+      this.patch({ folder: await this.api.switchWorkspace(path) });
+      this.load(null);
+    });
+  }
+
+  forgetWorkspace(path: string): Promise<boolean> {
+    return this.transition(async () => {
+      await this.api.forgetWorkspace(path);
+      if (this.state.folder?.path !== path) return;
+      this.patch({ folder: null });
+      this.load(null);
+    });
+  }
+
+  open(path: string): Promise<boolean> {
+    return this.transition(async () => {
+      const { folder } = this.state;
+      if (folder) this.load(await this.api.read(folder.path, path));
+    });
+  }
+
+  /** A new note, or (copy) the draft kept under a new name; a copy works in conflict. */
+  create(path: string, copy = false): Promise<boolean> {
+    return this.transition(async () => {
+      const { folder } = this.state;
+      if (!folder) return;
+      await this.pending;
+      const content = copy ? this.serialized() : newNoteContent(path);
+      this.load(await this.api.create(folder.path, path, content));
+    }, !copy);
+  }
+
+  /** Discards the draft and reads the open note again. */
+  reload(): Promise<boolean> {
+    return this.transition(async () => {
+      await this.pending;
+      const { folder, note } = this.state;
+      if (folder && note) this.load(await this.api.read(folder.path, note.path));
+    }, false);
+  }
+
+  close(body: () => unknown): Promise<boolean> {
+    return this.transition(body);
+  }
+
+  closeDocument(): Promise<boolean> {
+    return this.transition(() => this.load(null));
+  }
+
+  /**
+   * Compares the open note with the disk. Not a transition: it may run while
+   * the user types, so it re-checks everything after its read.
+   */
+  async syncExternal(): Promise<void> {
+    if (this.state.busy) return;
+    await this.pending;
+    const { folder, note } = this.state;
+    if (!folder || !note || this.state.busy) return;
+
+    let disk: Note;
+    try {
+      disk = await this.api.read(folder.path, note.path);
+    } catch (error) {
+      if (this.state.note === note && !this.state.busy) {
+        this.cancelTimer();
+        this.patch({ conflict: true, error: UNREADABLE_NOTE_MESSAGE + errorText(error) });
+      }
+      return;
+    }
+
+    // The record is compared by identity: every save or load replaces it.
+    if (this.state.busy || this.state.note !== note || this.pending) return;
+    if (disk.revision === note.revision) return;
+    if (this.dirty && normalizeText(disk.content) !== this.state.text) {
+      // Both sides changed: the draft stays, saving waits for the user.
+      this.cancelTimer();
+      this.patch({ conflict: true, error: EXTERNAL_CHANGE_MESSAGE });
+      return;
+    }
+    // A clean draft follows the disk; so does one the disk has caught up with.
+    this.load(disk);
+  }
+
+  private armTimer(): void {
+    this.cancelTimer();
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      void this.save();
+    }, this.delay);
+  }
+
+  private cancelTimer(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+  }
+}

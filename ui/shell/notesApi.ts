@@ -1,0 +1,71 @@
+import type { ShellBridge } from "./bridge";
+import type { Asset, Folder, Listing, Note } from "./records";
+
+type NoArgs = Record<string, never>;
+
+// The backend's ten commands: argument keys and result types, declared once.
+export interface CommandTable {
+  restore_workspace: { args: NoArgs; result: Folder | null };
+  choose_workspace: { args: NoArgs; result: Folder | null };
+  list_workspaces: { args: NoArgs; result: Folder[] };
+  switch_workspace: { args: { path: string }; result: Folder };
+  forget_workspace: { args: { path: string }; result: Folder[] };
+  list_notes: { args: { folder: string; query: string }; result: Listing };
+  read_note: { args: { folder: string; path: string }; result: Note };
+  read_asset: { args: { folder: string; path: string }; result: Asset };
+  save_note: { args: { folder: string; path: string; content: string; revision: string }; result: Note };
+  create_note: { args: { folder: string; path: string; content: string }; result: Note };
+}
+
+export type CommandName = keyof CommandTable;
+
+export type Invoke = <C extends CommandName>(
+  command: C,
+  args: CommandTable[C]["args"],
+) => Promise<CommandTable[C]["result"]>;
+
+/** The interface's only way to reach the backend. */
+export interface NotesApi {
+  restore(): Promise<Folder | null>;
+  choose(): Promise<Folder | null>;
+  workspaces(): Promise<Folder[]>;
+  switchWorkspace(path: string): Promise<Folder>;
+  forgetWorkspace(path: string): Promise<void>;
+  list(folder: string, query: string): Promise<Listing>;
+  read(folder: string, path: string): Promise<Note>;
+  readAsset(folder: string, path: string): Promise<Asset>;
+  /** Sends the whole record, so the backend checks the revision the draft came from. */
+  save(folder: string, note: Note): Promise<Note>;
+  create(folder: string, path: string, content: string): Promise<Note>;
+}
+
+export const OUTSIDE_SHELL_MESSAGE = "Fernleaf's window is needed to reach your notes.";
+
+function invokeThrough(bridge: ShellBridge | undefined): Invoke {
+  return (command, args) =>
+    bridge
+      ? (bridge.invoke(command, args) as Promise<never>)
+      : Promise.reject(OUTSIDE_SHELL_MESSAGE);
+}
+
+export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
+  const invoke = invokeThrough(bridge);
+  const insideShell = bridge !== undefined;
+  return {
+    // In a plain browser these two answer "nothing yet", so the interface
+    // starts empty instead of with an error.
+    restore: () => (insideShell ? invoke("restore_workspace", {}) : Promise.resolve(null)),
+    workspaces: () => (insideShell ? invoke("list_workspaces", {}) : Promise.resolve([])),
+    choose: () => invoke("choose_workspace", {}),
+    switchWorkspace: (path) => invoke("switch_workspace", { path }),
+    forgetWorkspace: async (path) => {
+      await invoke("forget_workspace", { path });
+    },
+    list: (folder, query) => invoke("list_notes", { folder, query }),
+    read: (folder, path) => invoke("read_note", { folder, path }),
+    readAsset: (folder, path) => invoke("read_asset", { folder, path }),
+    save: (folder, note) =>
+      invoke("save_note", { folder, path: note.path, content: note.content, revision: note.revision }),
+    create: (folder, path, content) => invoke("create_note", { folder, path, content }),
+  };
+}

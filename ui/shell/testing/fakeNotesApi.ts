@@ -1,0 +1,125 @@
+import type { NotesApi } from "../notesApi";
+import type { Asset, Folder, Listing, Note } from "../records";
+
+type Method = keyof NotesApi;
+
+export interface SentCall {
+  method: Method;
+  args: unknown[];
+}
+
+// Any digest will do for tests, as long as different texts differ.
+export function fakeRevision(content: string): string {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < content.length; i++) {
+    hash ^= content.charCodeAt(i);
+    hash = Math.imul(hash, 0x01000193) >>> 0;
+  }
+  return `${hash.toString(16)}-${content.length}`;
+}
+
+/**
+ * A backend in memory: one notes folder whose files are a map from relative
+ * path to content. Saves check revisions like the real one. Calls can be made
+ * to fail, or held until the test releases them.
+ */
+export class FakeNotesApi implements NotesApi {
+  readonly files = new Map<string, string>();
+  readonly sent: SentCall[] = [];
+  folders: Folder[] = [{ path: "/home/ada/Notes", name: "Notes" }];
+  active: Folder | null = this.folders[0];
+  chooseAnswer: Folder | null = null;
+  listing: Listing = { entries: [], warnings: [] };
+  private readonly failures = new Map<Method, string[]>();
+  private readonly holds = new Set<Method>();
+  private readonly held: Array<() => void> = [];
+
+  /** The next call of `method` fails with `message`. */
+  failNext(method: Method, message: string): void {
+    this.failures.set(method, [...(this.failures.get(method) ?? []), message]);
+  }
+
+  /** Calls of `method` wait (and take effect) only when released. */
+  hold(method: Method): void {
+    this.holds.add(method);
+  }
+
+  /** Lets every held call run, oldest first unless asked otherwise; later calls are no longer held. */
+  release(order: "oldest-first" | "newest-first" = "oldest-first"): void {
+    this.holds.clear();
+    const runs = this.held.splice(0);
+    for (const run of order === "oldest-first" ? runs : runs.reverse()) run();
+  }
+
+  get heldCount(): number {
+    return this.held.length;
+  }
+
+  callsOf(method: Method): unknown[][] {
+    return this.sent.filter((call) => call.method === method).map((call) => call.args);
+  }
+
+  /** Another program writes a file. */
+  writeOutside(path: string, content: string): void {
+    this.files.set(path, content);
+  }
+
+  restore = () => this.call("restore", [], () => this.active);
+  choose = () =>
+    this.call("choose", [], () => {
+      if (this.chooseAnswer) this.active = this.chooseAnswer;
+      return this.chooseAnswer;
+    });
+  workspaces = () => this.call("workspaces", [], () => [...this.folders]);
+  switchWorkspace = (path: string) =>
+    this.call("switchWorkspace", [path], () => {
+      const folder = this.folders.find((f) => f.path === path);
+      if (!folder) throw "This folder is not registered.";
+      this.active = folder;
+      return folder;
+    });
+  forgetWorkspace = (path: string) =>
+    this.call("forgetWorkspace", [path], () => {
+      this.folders = this.folders.filter((f) => f.path !== path);
+      if (this.active?.path === path) this.active = null;
+    });
+  /** Matches names only; enough to tell replies to different searches apart. */
+  list = (folder: string, query: string) =>
+    this.call("list", [folder, query], (): Listing => ({
+      entries: this.listing.entries.filter((e) => e.name.toLowerCase().includes(query.toLowerCase())),
+      warnings: this.listing.warnings,
+    }));
+  read = (folder: string, path: string) =>
+    this.call("read", [folder, path], (): Note => {
+      const content = this.files.get(path);
+      if (content === undefined) throw `Cannot access ${path}: No such file or directory (os error 2)`;
+      return { path, content, revision: fakeRevision(content) };
+    });
+  readAsset = (folder: string, path: string) =>
+    this.call("readAsset", [folder, path], (): Asset => ({ path, mime: "application/pdf", data: "" }));
+  save = (folder: string, note: Note) =>
+    this.call("save", [folder, note], (): Note => {
+      const onDisk = this.files.get(note.path);
+      if (onDisk === undefined) throw `Cannot access ${note.path}: No such file or directory (os error 2)`;
+      if (fakeRevision(onDisk) !== note.revision) {
+        throw "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.";
+      }
+      this.files.set(note.path, note.content);
+      return { path: note.path, content: note.content, revision: fakeRevision(note.content) };
+    });
+  create = (folder: string, path: string, content: string) =>
+    this.call("create", [folder, path, content], (): Note => {
+      if (this.files.has(path)) throw "Cannot create note (the name may already exist): File exists (os error 17)";
+      this.files.set(path, content);
+      return { path, content, revision: fakeRevision(content) };
+    });
+
+  private call<T>(method: Method, args: unknown[], effect: () => T): Promise<T> {
+    this.sent.push({ method, args });
+    const failure = this.failures.get(method)?.shift();
+    const run = (): Promise<T> =>
+      failure !== undefined ? Promise.reject(failure) : new Promise<T>((resolve) => resolve(effect()));
+    if (!this.holds.has(method)) return run();
+    return new Promise<T>((resolve, reject) => this.held.push(() => run().then(resolve, reject)));
+  }
+}
