@@ -4,7 +4,9 @@
 
 namespace fernleaf {
 
-std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return native_path_text(path.native()); }
+
+std::string native_path_text(std::string_view native) { return utf8_lossy(native); }
 
 std::string quoted_path(const std::filesystem::path& path) {
   std::string out = "\"";

@@ -1,0 +1,51 @@
+#include "files/assets.hpp"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "files/bounded_read.hpp"
+#include "files/file_kinds.hpp"
+#include "files/limits.hpp"
+#include "files/path_rules.hpp"
+#include "support/os_error.hpp"
+
+namespace fernleaf::files {
+namespace {
+
+// RFC 4648 standard alphabet with "=" padding; EVP_EncodeBlock writes no line
+// breaks (unlike the EVP_Encode* streaming calls).
+std::string base64(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                      reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+}  // namespace
+
+Result<Asset> read_asset(const std::filesystem::path& root, const std::string& relative) {
+  auto mime = asset_mime(relative);
+  if (!mime) return fail("Choose a PDF, SVG, PNG or JPEG file.");
+  if (!ordinary_relative(relative))
+    return fail("Use a relative file path inside your notes folder.");
+  const std::filesystem::path full = join(root, relative);
+  auto canonical = canonical_for(full, relative);
+  if (!canonical) return canonical.failure();
+  if (!lies_inside(root, *canonical)) return fail("This path points outside your notes folder.");
+
+  struct stat own;
+  if (::lstat(full.c_str(), &own) != 0) return os_failure(errno);
+  if (S_ISLNK(own.st_mode)) return fail("Symbolic-link files are not supported.");
+
+  std::string bytes;
+  auto size = read_bounded(full, kAssetLimit, bytes);
+  if (!size) return size.failure();
+  if (*size > kAssetLimit) return fail("This file exceeds the 50 MiB viewer limit.");
+  return Asset{relative, std::move(*mime), base64(std::string_view(bytes.data(), *size))};
+}
+
+}  // namespace fernleaf::files

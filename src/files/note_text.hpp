@@ -1,0 +1,28 @@
+#pragma once
+// Reading note text. Every note that reaches the interface or the search has
+// passed the same tests: a regular file, at most 20 MiB, strict UTF-8. The
+// text is handed over byte for byte: byte-order mark and line endings stay.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "files/records.hpp"
+#include "support/result.hpp"
+
+namespace fernleaf::files {
+
+// The whole text of the note at `absolute`. The open follows a final link;
+// callers have already refused one. Failures: the os error text, "This is not
+// a regular file.", "This note exceeds the 20 MiB limit.", "This note is not
+// valid UTF-8 text.".
+Result<std::string> text(const std::filesystem::path& absolute);
+
+// `text` into a buffer that the caller reuses from note to note; the view
+// points into `buffer`.
+Result<std::string_view> text_in(const std::filesystem::path& absolute, std::string& buffer);
+
+// The note at `relative` below `root`, with the revision of its bytes.
+Result<Note> read(const std::filesystem::path& root, const std::string& relative);
+
+}  // namespace fernleaf::files

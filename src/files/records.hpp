@@ -1,0 +1,47 @@
+#pragma once
+// The records that cross the command interface. Each becomes a JSON object
+// whose keys follow the order of the fields here.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fernleaf::files {
+
+// One Markdown note: `path` exactly as the request spelled it, the file's bytes
+// unchanged, and the revision of those bytes.
+struct Note {
+  std::string path;
+  std::string content;
+  std::string revision;
+};
+
+// One listed file. `modified` is in milliseconds since 1970 (0 when unknown or
+// earlier); `snippet` is set only for a match inside the note's text.
+struct Entry {
+  std::string path;
+  std::string name;
+  uint64_t modified = 0;
+  std::optional<std::string> snippet;
+};
+
+struct Listing {
+  std::vector<Entry> entries;
+  std::vector<std::string> warnings;
+};
+
+// One PDF or image, its bytes in Base64.
+struct Asset {
+  std::string path;
+  std::string mime;
+  std::string data;
+};
+
+nlohmann::ordered_json to_json(const Note& note);
+nlohmann::ordered_json to_json(const Entry& entry);
+nlohmann::ordered_json to_json(const Listing& listing);
+nlohmann::ordered_json to_json(const Asset& asset);
+
+}  // namespace fernleaf::files

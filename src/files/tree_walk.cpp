@@ -1,0 +1,255 @@
+#include "files/tree_walk.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "files/two_threads.hpp"
+#include "support/os_error.hpp"
+#include "support/path_text.hpp"
+
+namespace fernleaf::files {
+namespace {
+
+constexpr std::array<std::string_view, 4> kSkippedFolders{".git", ".trash", ".obsidian",
+                                                          "node_modules"};
+
+uint64_t milliseconds(const struct stat& info) {
+  if (info.st_mtim.tv_sec < 0) return 0;
+  return static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000 +
+         static_cast<uint64_t>(info.st_mtim.tv_nsec) / 1000000;
+}
+
+// One folder's share of the walk, its items in the order the folder listed
+// them. A sub-folder is an item that stands for everything found below it.
+struct Folder {
+  struct Item {
+    enum class Kind { File, Problem, Folder } kind;
+    uint32_t name = 0;             // File: offset in `names`
+    Report report = Report::Skip;  // File
+    uint64_t modified = 0;         // File
+    size_t index = 0;              // Problem: in `problems`; Folder: in `children`
+  };
+  std::string relative;  // below the root, "" for the root
+  std::string names;     // file names, each followed by a NUL
+  std::vector<Item> items;
+  std::vector<std::string> problems;
+  std::vector<std::unique_ptr<Folder>> children;
+};
+
+class ParallelWalk {
+ public:
+  ParallelWalk(const std::filesystem::path& root, const WalkVisitor& visitor)
+      : root_(root), visitor_(visitor) {}
+
+  void run() {
+    top_.relative.clear();
+    pending_.push_back(&top_);
+    run_on_two_threads([this] { work(); }, [this] { stop(); });
+    hand_over();
+  }
+
+ private:
+  // Takes folders off the shared stack until none is left and no thread can
+  // add more.
+  void work() {
+    std::string path;
+    while (true) {
+      Folder* folder;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !pending_.empty() || busy_ == 0 || stopped_; });
+        if (pending_.empty() || stopped_) return;
+        folder = pending_.back();
+        pending_.pop_back();
+        ++busy_;
+      }
+      read_folder(*folder, path);
+      {
+        std::lock_guard lock(mutex_);
+        for (auto child = folder->children.rbegin(); child != folder->children.rend(); ++child)
+          pending_.push_back(child->get());
+        --busy_;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  void problem(Folder& folder, std::string message) {
+    folder.items.push_back(
+        {Folder::Item::Kind::Problem, 0, Report::Skip, 0, folder.problems.size()});
+    folder.problems.push_back(std::move(message));
+  }
+
+  void problem_at(Folder& folder, std::string_view relative, int error_number) {
+    std::string absolute;
+    absolute_path(root_, relative, absolute);
+    problem(folder, "IO error for operation on " + native_path_text(absolute) + ": " +
+                        os_error_text(error_number));
+  }
+
+  // Reads one folder whole while it is open: its files (with their times) and
+  // the sub-folders still to be read.
+  void read_folder(Folder& folder, std::string& path) {
+    absolute_path(root_, folder.relative, path);
+    // The root is entered also when it is a link; below it, O_NOFOLLOW keeps a
+    // folder swapped for a link meanwhile from being entered.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (&folder == &top_ ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+      problem_at(folder, folder.relative, errno);
+      return;
+    }
+    DIR* stream = ::fdopendir(fd);
+    if (stream == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      problem_at(folder, folder.relative, error);
+      return;
+    }
+    std::string relative = folder.relative;
+    const size_t prefix_length = relative.size();
+    while (true) {
+      errno = 0;
+      const dirent* entry = ::readdir(stream);
+      if (entry == nullptr) {
+        if (errno != 0) problem(folder, os_error_text(errno));
+        break;
+      }
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (prefix_length != 0) relative.push_back('/');
+      relative.append(name);
+      handle(folder, ::dirfd(stream), name, entry->d_type, relative);
+      relative.resize(prefix_length);
+    }
+    ::closedir(stream);
+  }
+
+  void handle(Folder& folder, int folder_fd, std::string_view name, unsigned char type,
+              const std::string& relative) {
+    struct stat info;
+    bool have_info = false;
+    if (type == DT_UNKNOWN) {
+      if (::fstatat(folder_fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        problem_at(folder, relative, errno);
+        return;
+      }
+      have_info = true;
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+    }
+    if (type == DT_DIR) {
+      for (std::string_view skipped : kSkippedFolders)
+        if (name == skipped) return;
+      auto child = std::make_unique<Folder>();
+      child->relative = relative;
+      folder.items.push_back(
+          {Folder::Item::Kind::Folder, 0, Report::Skip, 0, folder.children.size()});
+      folder.children.push_back(std::move(child));
+      return;
+    }
+    if (type != DT_REG) return;
+    const Report report = visitor_.select(relative, name);
+    if (report == Report::Skip) return;
+    uint64_t modified = 0;
+    if (report == Report::FileWithTime) {
+      if (have_info || ::fstatat(folder_fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        modified = milliseconds(info);
+    }
+    folder.items.push_back({Folder::Item::Kind::File, static_cast<uint32_t>(folder.names.size()),
+                            report, modified, 0});
+    files_.fetch_add(1, std::memory_order_relaxed);
+    folder.names.append(name);
+    folder.names.push_back('\0');
+  }
+
+  // Replays what the threads found in the order of a one-by-one walk. A
+  // folder's memory is given back as soon as it has been replayed, for the
+  // caller's records to reuse.
+  void hand_over() {
+    if (visitor_.files) visitor_.files(files_.load());
+    struct Position {
+      Folder* folder;
+      size_t next;
+      std::unique_ptr<Folder>* owner;  // none for the root
+    };
+    std::vector<Position> stack{{&top_, 0, nullptr}};
+    std::string relative;
+    while (!stack.empty()) {
+      Position& at = stack.back();
+      if (at.next == at.folder->items.size()) {
+        if (at.owner != nullptr) at.owner->reset();
+        stack.pop_back();
+        continue;
+      }
+      Folder& folder = *at.folder;
+      const Folder::Item& item = folder.items[at.next++];
+      switch (item.kind) {
+        case Folder::Item::Kind::Problem:
+          visitor_.problem(std::move(folder.problems[item.index]));
+          break;
+        case Folder::Item::Kind::Folder: {
+          std::unique_ptr<Folder>& child = folder.children[item.index];
+          stack.push_back({child.get(), 0, &child});
+          break;
+        }
+        case Folder::Item::Kind::File: {
+          const std::string_view name = folder.names.c_str() + item.name;
+          relative.assign(folder.relative);
+          if (!relative.empty()) relative.push_back('/');
+          relative.append(name);
+          visitor_.file(relative, name, item.report, item.modified);
+          break;
+        }
+      }
+    }
+  }
+
+  const std::filesystem::path& root_;
+  const WalkVisitor& visitor_;
+  Folder top_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Folder*> pending_;
+  int busy_ = 0;
+  bool stopped_ = false;
+  std::atomic<size_t> files_{0};
+};
+
+}  // namespace
+
+void absolute_path(const std::filesystem::path& root, std::string_view relative, std::string& out) {
+  out.assign(root.native());
+  if (!relative.empty()) {
+    if (out.empty() || out.back() != '/') out.push_back('/');
+    out.append(relative);
+  }
+}
+
+uint64_t modified_milliseconds(const char* absolute) {
+  struct stat info;
+  return ::lstat(absolute, &info) == 0 ? milliseconds(info) : 0;
+}
+
+void walk_tree(const std::filesystem::path& root, const WalkVisitor& visitor) {
+  ParallelWalk(root, visitor).run();
+}
+
+}  // namespace fernleaf::files

@@ -1,0 +1,75 @@
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { App, waitFor } from "./harness/app.mjs";
+
+describe("the note store through the window", () => {
+  let app;
+  let folder;
+  before(async () => {
+    app = await App.launch();
+    folder = app.sandbox.notes;
+    mkdirSync(join(folder, "Projects"));
+    writeFileSync(join(folder, "Ideas.md"), "\uFEFF# Ideas\r\n  Our plan for Q3\r\n");
+    writeFileSync(join(folder, "Projects", "PLAN.md"), "nothing here\n");
+    writeFileSync(join(folder, "scan.pdf"), "%PDF-1.4\n");
+    app.chooseNext(folder);
+    assert.deepEqual((await app.invoke("choose_workspace", {})).ok?.path, folder);
+  });
+  after(() => app.close());
+
+  test("reads a note byte for byte with its revision", async () => {
+    const { ok: note } = await app.invoke("read_note", { folder, path: "Ideas.md" });
+    assert.equal(note.content, "\uFEFF# Ideas\r\n  Our plan for Q3\r\n");
+    assert.match(note.revision, /^[0-9a-f]{64}$/);
+    assert.deepEqual(await app.invoke("read_note", { folder, path: "../outside.md" }), {
+      error: "Use a relative Markdown path inside your notes folder.",
+    });
+  });
+
+  test("lists and searches the folder", async () => {
+    const { ok: all } = await app.invoke("list_notes", { folder, query: "" });
+    assert.deepEqual(all.entries.map((e) => e.path), ["Ideas.md", "Projects/PLAN.md", "scan.pdf"]);
+    assert.deepEqual(all.warnings, []);
+    const { ok: found } = await app.invoke("list_notes", { folder, query: "  Plan " });
+    assert.deepEqual(
+      found.entries.map((e) => [e.path, e.snippet]),
+      [
+        ["Ideas.md", "Our plan for Q3"],
+        ["Projects/PLAN.md", null],
+      ],
+    );
+  });
+
+  test("refuses a save over an outside change with the conflict message", async () => {
+    const { ok: note } = await app.invoke("read_note", { folder, path: "Ideas.md" });
+    writeFileSync(join(folder, "Ideas.md"), "changed elsewhere\n");
+    const stale = await app.invoke("save_note", { folder, ...note, content: "my draft\n" });
+    assert.deepEqual(stale, {
+      error: "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.",
+    });
+    assert.equal(readFileSync(join(folder, "Ideas.md"), "utf8"), "changed elsewhere\n");
+
+    const { ok: fresh } = await app.invoke("read_note", { folder, path: "Ideas.md" });
+    const { ok: saved } = await app.invoke("save_note", { folder, ...fresh, content: "my draft\n" });
+    assert.equal(readFileSync(join(folder, "Ideas.md"), "utf8"), "my draft\n");
+    assert.notEqual(saved.revision, fresh.revision);
+  });
+
+  test("reports outside writes as notes-changed then todo-changed", async () => {
+    await app.recordEvents("notes-changed", "todo-changed");
+    const written = join(folder, "Projects", "new.md");
+    writeFileSync(written, "- [ ] task\n");
+    const todos = await waitFor(
+      async () => {
+        const events = await app.recorded("todo-changed");
+        return events.some((e) => e.paths.includes(written)) && events;
+      },
+      { what: "todo-changed for the new note" },
+    );
+    assert.ok(todos.every((e) => e.folder === folder));
+    const notes = await app.recorded("notes-changed");
+    assert.ok(notes.length >= 1 && notes.every((payload) => payload === folder));
+  });
+});
