@@ -246,3 +246,18 @@ TEST_F(RegistryTest, TheWatcherReportsChangesOfTheActiveFolderOnly) {
 
 }  // namespace
 }  // namespace fernleaf
+
+namespace fernleaf {
+namespace {
+
+TEST_F(RegistryTest, ForgettingTheActiveFolderStopsItsWatcher) {
+  const auto notes = temp.folder("notes");
+  ASSERT_TRUE(registry.activate(notes.string()).ok());
+  ASSERT_TRUE(registry.forget_workspace(notes.string()).ok());
+  temp.write("notes/after.md", "x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(app.events().empty());
+}
+
+}  // namespace
+}  // namespace fernleaf

@@ -166,8 +166,11 @@ class GtkShell final : public WindowShell {
                                                            WebKitPolicyDecisionType type, gpointer) -> gboolean {
       return decide_policy(decision, type);
     }), nullptr);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
       static_cast<GtkShell*>(self)->page_alive_ = false;
+      // A crashed page comes back rather than leaving an empty window; the
+      // notes on disk are unaffected.
+      if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) webkit_web_view_reload(view);
     }), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
       if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->page_alive_ = true;
