@@ -1,12 +1,33 @@
-// The footer's counts for a normalised draft.
+// The footer's counts for a normalised draft. They run on every keystroke,
+// so they walk the text once and build no substrings.
 
-const WHITE_SPACE_RUN = /\p{White_Space}+/u;
-const EDGE_WHITE_SPACE = /^\p{White_Space}+|\p{White_Space}+$/gu;
+// Unicode White_Space: all of it lies in the Basic Multilingual Plane.
+function isWhiteSpace(code: number): boolean {
+  if (code <= 0x20) return code === 0x20 || (code >= 0x09 && code <= 0x0d);
+  if (code < 0x85) return false;
+  return (
+    code === 0x85 ||
+    code === 0xa0 ||
+    code === 0x1680 ||
+    (code >= 0x2000 && code <= 0x200a) ||
+    code === 0x2028 ||
+    code === 0x2029 ||
+    code === 0x202f ||
+    code === 0x205f ||
+    code === 0x3000
+  );
+}
 
 /** Pieces between runs of Unicode white space; Markdown marks count as words. */
 export function wordCount(text: string): number {
-  const trimmed = text.replace(EDGE_WHITE_SPACE, "");
-  return trimmed === "" ? 0 : trimmed.split(WHITE_SPACE_RUN).length;
+  let words = 0;
+  let inWord = false;
+  for (let i = 0; i < text.length; i++) {
+    const space = isWhiteSpace(text.charCodeAt(i));
+    if (!space && !inWord) words++;
+    inWord = !space;
+  }
+  return words;
 }
 
 /** UTF-16 code units, line breaks included. */

@@ -38,7 +38,6 @@ class GtkShell final : public WindowShell {
 
   ~GtkShell() override {
     if (window_ != nullptr) gtk_widget_destroy(window_);
-    if (reply_context_ != nullptr) g_object_unref(reply_context_);
     if (context_ != nullptr) g_object_unref(context_);
   }
 
@@ -68,7 +67,6 @@ class GtkShell final : public WindowShell {
         static_cast<GtkShell*>(self)->on_automation_started(session);
       }), this);
     }
-    reply_context_ = jsc_context_new();
     return {};
   }
 
@@ -149,6 +147,9 @@ class GtkShell final : public WindowShell {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    // A page of text needs no GPU compositing; without it the web process
+    // takes far less memory, and flaky graphics drivers cannot break the window.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifdef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, FALSE);
 #else
@@ -213,23 +214,28 @@ class GtkShell final : public WindowShell {
     g_free(text);
     const std::string kind = request.is_object() ? request.value("kind", "") : "";
 
+    // Replies are built in the context the message came with: creating a
+    // context of our own would cost start-up time for nothing.
+    JSCContext* context = jsc_value_get_context(message);
     if (kind == "destroy-window") {
-      answer(reply, nlohmann::ordered_json(nullptr));
+      answer(context, reply, nlohmann::ordered_json(nullptr));
       if (window_ != nullptr) gtk_widget_destroy(window_);
       return TRUE;
     }
     if (kind != "invoke" || !request["cmd"].is_string()) {
-      answer(reply, fail("Malformed message from the page."));
+      answer(context, reply, fail("Malformed message from the page."));
       return TRUE;
     }
     const std::string name = request["cmd"].get<std::string>();
     webkit_script_message_reply_ref(reply);
-    ShellResponder respond = [this, reply](ShellReply result) {
-      on_main_thread([this, reply, text = reply_text(result)] {
-        JSCValue* value = jsc_value_new_string(reply_context_, text.c_str());
+    g_object_ref(context);
+    ShellResponder respond = [context, reply](ShellReply result) {
+      on_main_thread([context, reply, text = reply_text(result)] {
+        JSCValue* value = jsc_value_new_string(context, text.c_str());
         webkit_script_message_reply_return_value(reply, value);
         g_object_unref(value);
         webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
       });
     };
     const bool handled = commands_ && commands_(name, request["args"], respond);
@@ -237,8 +243,8 @@ class GtkShell final : public WindowShell {
     return TRUE;
   }
 
-  void answer(WebKitScriptMessageReply* reply, const ShellReply& result) {
-    JSCValue* value = jsc_value_new_string(reply_context_, reply_text(result).c_str());
+  static void answer(JSCContext* context, WebKitScriptMessageReply* reply, const ShellReply& result) {
+    JSCValue* value = jsc_value_new_string(context, reply_text(result).c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
   }
@@ -290,7 +296,6 @@ class GtkShell final : public WindowShell {
   CommandHandler commands_;
   ExitHandler on_exit_;
   WebKitWebContext* context_ = nullptr;
-  JSCContext* reply_context_ = nullptr;
   GtkWidget* window_ = nullptr;
   GtkWindow* window_as_parent_ = nullptr;
   WebKitWebView* view_ = nullptr;

@@ -1,11 +1,11 @@
 // Starts the real program in its own temporary home, with automation allowed,
 // and connects a WebDriver session to its window.
 
-import { spawn } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { createConnection, createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { Session } from "./webdriver.mjs";
 
@@ -15,7 +15,7 @@ export const ARTIFACTS = join(ROOT, "tests", "e2e", "artifacts");
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-function freePort() {
+export function freePort() {
   return new Promise((done, failed) => {
     const server = createServer();
     server.unref();
@@ -69,6 +69,15 @@ export function makeSandbox() {
   return dirs;
 }
 
+// Leaves the registry file as an earlier run would have: `folders` registered
+// (absolute paths) and `active` restored at start.
+export function writeRegistry(sandbox, { active, folders = [active] }) {
+  const dir = join(sandbox.config, "app.fernleaf.desktop");
+  mkdirSync(dir, { recursive: true, mode: 0o700 });
+  const registry = { active, folders: folders.map((path) => ({ path, name: basename(path) })) };
+  writeFileSync(join(dir, "workspace.json"), JSON.stringify(registry), { mode: 0o600 });
+}
+
 export class App {
   static async launch({ sandbox = makeSandbox(), env = {} } = {}) {
     const inspectorPort = await freePort();
@@ -82,6 +91,9 @@ export class App {
         XDG_CACHE_HOME: sandbox.cache,
         FERNLEAF_CHOOSER_ANSWERS: sandbox.answers,
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
+        // The web view's helper processes outlive the program briefly; without a
+        // shader cache they leave nothing behind that could block the clean-up.
+        MESA_SHADER_CACHE_DISABLE: "true",
         ...env,
       },
       stdio: ["ignore", "pipe", "pipe"],
@@ -154,10 +166,19 @@ export class App {
     writeFileSync(this.sandbox.answers, folder === null ? "" : `${folder}\n`);
   }
 
+  // What the display shows of the window, taken from the X server: the
+  // window draws without GPU compositing, which WebDriver's own screenshot
+  // does not support.
   async screenshot(name) {
     mkdirSync(ARTIFACTS, { recursive: true });
     const file = join(ARTIFACTS, `${name}.png`);
-    writeFileSync(file, await this.session.screenshot());
+    const rect = await this.session.command("GET", "/window/rect");
+    const crop = `${rect.width}x${rect.height}+${Math.max(rect.x, 0)}+${Math.max(rect.y, 0)}`;
+    await new Promise((done, failed) => {
+      execFile("import", ["-window", "root", "-crop", crop, "+repage", file], (error) =>
+        error ? failed(error) : done(),
+      );
+    });
     return file;
   }
 
@@ -166,6 +187,6 @@ export class App {
     if (this.process.exitCode === null && this.process.signalCode === null) this.process.kill("SIGKILL");
     if (this.driver.exitCode === null) this.driver.kill("SIGTERM");
     await this.exited;
-    rmSync(this.sandbox.root, { recursive: true, force: true });
+    rmSync(this.sandbox.root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 }

@@ -2,6 +2,9 @@
 
 const ELEMENT = "element-6066-11e4-a52f-4f735466cecf";
 
+// WebDriver codes of the keys that have no character of their own.
+export const KEY = { control: "\uE009", shift: "\uE008", home: "\uE011", end: "\uE010", enter: "\uE007", escape: "\uE00C" };
+
 export class WebDriverError extends Error {}
 
 async function call(method, url, body) {
@@ -50,6 +53,12 @@ export class Session {
     return value[ELEMENT] ?? Object.values(value)[0];
   }
 
+  // Finds the first element whose XPath matches, e.g. a button by its text.
+  async findByXPath(xpath) {
+    const value = await this.command("POST", "/element", { using: "xpath", value: xpath });
+    return value[ELEMENT] ?? Object.values(value)[0];
+  }
+
   click(element) {
     return this.command("POST", `/element/${element}/click`, {});
   }
@@ -58,8 +67,24 @@ export class Session {
     return this.command("POST", `/element/${element}/value`, { text });
   }
 
-  async screenshot() {
-    return Buffer.from(await this.command("GET", "/screenshot"), "base64");
+  // Presses keys on whatever has the keyboard focus, as a person would: each
+  // entry of `keys` is a character or a WebDriver key code (e.g. "\uE009" for
+  // Control), pressed in order and released in reverse order.
+  async press(...keys) {
+    const down = keys.map((value) => ({ type: "keyDown", value }));
+    const up = keys.toReversed().map((value) => ({ type: "keyUp", value }));
+    await this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: [...down, ...up] }] });
+    await this.command("DELETE", "/actions");
+  }
+
+  // Types `text` one key at a time into whatever has the keyboard focus.
+  async typeKeys(text) {
+    const actions = [...text].flatMap((value) => [
+      { type: "keyDown", value },
+      { type: "keyUp", value },
+    ]);
+    await this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+    await this.command("DELETE", "/actions");
   }
 
   async quit() {
