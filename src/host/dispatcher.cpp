@@ -105,9 +105,10 @@ bool Dispatcher::dispatch(std::string_view name, const json& args, Responder res
     // The dialog's wait happens on the blocking pool; activation back on a worker.
     runtime.spawn([&registry, &runtime, &app, respond] {
       runtime.spawn_blocking([&registry, &runtime, &app, respond] {
-        auto picked = std::make_shared<Result<std::optional<std::filesystem::path>>>(fail(""));
+        using Answer = Result<std::optional<std::filesystem::path>>;
+        std::shared_ptr<Answer> picked;
         try {
-          *picked = app.pick_folder(kChooserTitle);
+          picked = std::make_shared<Answer>(app.pick_folder(kChooserTitle));
         } catch (...) {
           respond(fail(describe_task_failure(std::current_exception())));
           return;
