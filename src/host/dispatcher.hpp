@@ -10,15 +10,12 @@
 
 #include "host/app_handle.hpp"
 #include "host/app_state.hpp"
+#include "host/command_reply.hpp"
 #include "host/registry.hpp"
 #include "host/runtime.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf {
-
-using CommandReply = Result<nlohmann::ordered_json>;
-// Called exactly once per handled request, from whichever thread finished it.
-using Responder = std::function<void(CommandReply)>;
 
 class Dispatcher {
  public:

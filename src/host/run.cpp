@@ -83,7 +83,7 @@ int run(int argc, char** argv) {
   Registry registry(window_shell, state);
   Dispatcher dispatcher(window_shell, state, registry, runtime);
   window_shell.set_command_handler(
-      [&dispatcher](std::string_view name, const nlohmann::json& args, ShellResponder respond) {
+      [&dispatcher](std::string_view name, const nlohmann::json& args, Responder respond) {
         return dispatcher.dispatch(name, args, std::move(respond));
       });
 

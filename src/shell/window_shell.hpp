@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/app_handle.hpp"
+#include "host/command_reply.hpp"
 #include "shell/assets/embedded_assets.hpp"
 #include "support/result.hpp"
 
@@ -53,11 +54,8 @@ class ExitRequest {
 
 using ExitHandler = std::function<void(ExitRequest&)>;
 
-// A command's answer: the JSON result, or the message.
-using ShellReply = Result<nlohmann::ordered_json>;
-using ShellResponder = std::function<void(ShellReply)>;
 // Returns false when the command name is unknown.
-using CommandHandler = std::function<bool(std::string_view name, const nlohmann::json& args, ShellResponder)>;
+using CommandHandler = std::function<bool(std::string_view name, const nlohmann::json& args, Responder)>;
 
 class WindowShell : public AppHandle {
  public:

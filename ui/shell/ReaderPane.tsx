@@ -44,6 +44,29 @@ function CloseButton({ disabled, close }: { disabled: boolean; close: () => void
   );
 }
 
+/** The shown file's path, its own actions, then the focus and close buttons. */
+function ReaderHeader(props: {
+  path: string;
+  focused: boolean;
+  toggleFocus: () => void;
+  closeDisabled: boolean;
+  close: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <div className="notes-reader-header">
+      <span className="notes-reader-path" title={props.path}>
+        {props.path}
+      </span>
+      <div className="topbar-actions">
+        {props.children}
+        <FocusButton focused={props.focused} toggle={props.toggleFocus} />
+        <CloseButton disabled={props.closeDisabled} close={props.close} />
+      </div>
+    </div>
+  );
+}
+
 /** The document viewer: a PDF or image, the open note, or an invitation to pick one. */
 export function ReaderPane(props: ReaderPaneProps) {
   const { assetPath, asset, notePath, focused, busy, editingControls, editingArea, refreshFile, toggleFocus, close } =
@@ -51,18 +74,11 @@ export function ReaderPane(props: ReaderPaneProps) {
   if (assetPath !== null) {
     return (
       <section className="notes-reader" aria-label="Document viewer">
-        <div className="notes-reader-header">
-          <span className="notes-reader-path" title={assetPath}>
-            {assetPath}
-          </span>
-          <div className="topbar-actions">
-            <button type="button" className="quiet-button" disabled={asset.loading} onClick={refreshFile}>
-              <RefreshCw className={asset.loading ? "spin" : undefined} size={14} aria-hidden="true" /> Refresh file
-            </button>
-            <FocusButton focused={focused} toggle={toggleFocus} />
-            <CloseButton disabled={false} close={close} />
-          </div>
-        </div>
+        <ReaderHeader path={assetPath} focused={focused} toggleFocus={toggleFocus} closeDisabled={false} close={close}>
+          <button type="button" className="quiet-button" disabled={asset.loading} onClick={refreshFile}>
+            <RefreshCw className={asset.loading ? "spin" : undefined} size={14} aria-hidden="true" /> Refresh file
+          </button>
+        </ReaderHeader>
         {asset.error !== "" ? (
           <p className="asset-message" role="alert">
             {asset.error}
@@ -79,16 +95,9 @@ export function ReaderPane(props: ReaderPaneProps) {
   if (notePath !== null) {
     return (
       <section className="notes-reader" aria-label="Document viewer">
-        <div className="notes-reader-header">
-          <span className="notes-reader-path" title={notePath}>
-            {notePath}
-          </span>
-          <div className="topbar-actions">
-            {editingControls}
-            <FocusButton focused={focused} toggle={toggleFocus} />
-            <CloseButton disabled={busy} close={close} />
-          </div>
-        </div>
+        <ReaderHeader path={notePath} focused={focused} toggleFocus={toggleFocus} closeDisabled={busy} close={close}>
+          {editingControls}
+        </ReaderHeader>
         {editingArea}
       </section>
     );

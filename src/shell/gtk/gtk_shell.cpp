@@ -16,7 +16,7 @@
 namespace fernleaf::gtk {
 namespace {
 
-std::string reply_text(const ShellReply& reply) {
+std::string reply_text(const CommandReply& reply) {
   nlohmann::ordered_json wire;
   if (reply.ok()) {
     wire["ok"] = reply.value();
@@ -229,11 +229,11 @@ class GtkShell final : public WindowShell {
     const std::string name = request["cmd"].get<std::string>();
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
-    ShellResponder respond = [context, reply](ShellReply result) {
+    // The reply's JSON is written on the thread that finished the command,
+    // so a large note does not hold up the main loop.
+    Responder respond = [context, reply](CommandReply result) {
       on_main_thread([context, reply, text = reply_text(result)] {
-        JSCValue* value = jsc_value_new_string(context, text.c_str());
-        webkit_script_message_reply_return_value(reply, value);
-        g_object_unref(value);
+        return_text(context, reply, text);
         webkit_script_message_reply_unref(reply);
         g_object_unref(context);
       });
@@ -243,8 +243,12 @@ class GtkShell final : public WindowShell {
     return TRUE;
   }
 
-  static void answer(JSCContext* context, WebKitScriptMessageReply* reply, const ShellReply& result) {
-    JSCValue* value = jsc_value_new_string(context, reply_text(result).c_str());
+  static void answer(JSCContext* context, WebKitScriptMessageReply* reply, const CommandReply& result) {
+    return_text(context, reply, reply_text(result));
+  }
+
+  static void return_text(JSCContext* context, WebKitScriptMessageReply* reply, const std::string& text) {
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
   }
