@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "files/file_kinds.hpp"
+#include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
 
 namespace fernleaf::files {
@@ -65,14 +63,9 @@ std::filesystem::path holding_folder(const std::filesystem::path& root, std::str
 
 Result<std::filesystem::path> canonical_for(const std::filesystem::path& target,
                                             std::string_view relative) {
-  // A NUL would cut the path short at the system call and name another file.
-  if (target.native().find('\0') != std::string::npos)
-    return fail("Cannot access " + std::string(relative) + ": " + os_error_text(EINVAL));
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target.c_str(), nullptr),
-                                                       &std::free);
-  if (!resolved)
-    return fail("Cannot access " + std::string(relative) + ": " + os_error_text(errno));
-  return std::filesystem::path(resolved.get());
+  auto canonical = canonical_path(target);
+  if (!canonical) return fail("Cannot access " + std::string(relative) + ": " + canonical.error());
+  return canonical;
 }
 
 bool lies_inside(const std::filesystem::path& root, const std::filesystem::path& canonical) {

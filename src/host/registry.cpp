@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "host/watch_events.hpp"
+#include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
 #include "support/temp_file.hpp"
 
@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kNoRegistry = "No notes folders have been added yet.";
 
 Result<std::filesystem::path> canonical_folder(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return os_failure("Could not open notes folder:", errno);
-  return std::filesystem::path(resolved);
+  auto canonical = canonical_path(path);
+  if (!canonical) return fail("Could not open notes folder: " + canonical.error());
+  return canonical;
 }
 
 Result<std::string> read_whole_file(const std::filesystem::path& path) {

@@ -122,6 +122,9 @@ TEST_F(RegistryTest, ActivationFailuresChangeNothing) {
   const Case cases[] = {
       {(temp / "missing").string(), "Could not open notes folder: No such file or directory (os error 2)"},
       {(temp / "plain.md").string(), "Choose a folder."},
+      // Without the check, the system call would stop at the NUL and open `notes`.
+      {notes.string() + std::string(1, '\0') + "/elsewhere",
+       "Could not open notes folder: Invalid argument (os error 22)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
