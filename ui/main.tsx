@@ -3,9 +3,10 @@ import { createRoot } from "react-dom/client";
 import { loadPdfJs } from "./editing/pdfLoader";
 import { AppShell } from "./shell/AppShell";
 import { shellBridge } from "./shell/bridge";
-import { DocumentStore } from "./shell/documentStore";
-import { createNotesApi } from "./shell/notesApi";
-import type { PreferenceStorage } from "./shell/preferences";
+import { DocumentStore } from "./shell/state/documentStore";
+import { createNotesApi } from "./shell/state/notesApi";
+import { readPreferences, type PreferenceStorage } from "./shell/state/preferences";
+import { WorkspaceStore } from "./shell/state/workspaceStore";
 import "./styles.css";
 
 // Until the viewer lands, the loader is reachable for the start-up checks.
@@ -22,10 +23,12 @@ function pageStorage(): PreferenceStorage | null {
 // Read once at start: whether the page runs inside the window shell.
 const bridge = shellBridge();
 const api = createNotesApi(bridge);
-const store = new DocumentStore(api);
+const documents = new DocumentStore(api);
+const storage = pageStorage();
+const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage));
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell store={store} api={api} bridge={bridge} storage={pageStorage()} />
+    <AppShell documents={documents} workspace={workspace} bridge={bridge} />
   </StrictMode>,
 );

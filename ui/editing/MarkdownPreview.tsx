@@ -1,8 +1,32 @@
-import { useMemo } from "react";
-import { renderPreview } from "./preview";
+import { useLayoutEffect, useRef } from "react";
+import { patchBlocks, type ShownBlock } from "./previewPatch";
+import { PreviewRenderer } from "./previewRenderer";
 
-/** The inert rendering of a note, recomputed only when its text changes. */
+/**
+ * The inert rendering of a note. Only the top-level blocks that changed are
+ * replaced; a long note is rendered off the typing path and catches up as
+ * soon as its latest text is rendered.
+ */
 export function MarkdownPreview({ text }: { text: string }) {
-  const html = useMemo(() => renderPreview(text), [text]);
-  return <article className="markdown-preview" dangerouslySetInnerHTML={{ __html: html }} />;
+  const host = useRef<HTMLElement>(null);
+  const renderer = useRef<PreviewRenderer | null>(null);
+
+  useLayoutEffect(() => {
+    let shown: ShownBlock[] = [];
+    host.current?.replaceChildren();
+    const preview = new PreviewRenderer((blocks) => {
+      if (host.current) shown = patchBlocks(host.current, shown, blocks);
+    });
+    renderer.current = preview;
+    return () => {
+      preview.dispose();
+      renderer.current = null;
+    };
+  }, []);
+
+  useLayoutEffect(() => {
+    renderer.current?.render(text);
+  }, [text]);
+
+  return <article className="markdown-preview" ref={host} />;
 }

@@ -55,7 +55,27 @@ describe("SourceEditor", () => {
     expect(changes).toHaveLength(1);
   });
 
-  it("replaces the whole document for outside text, unreported and undoable", () => {
+  it("applies outside text as the changed range only, so the caret and selection stay put", () => {
+    const lines = Array.from({ length: 200 }, (_, i) => `line ${i}`);
+    const view = show(lines.join("\n"));
+    const caret = view.state.doc.line(100).from + 3;
+    act(() => view.dispatch({ selection: { anchor: caret, head: caret + 4 } }));
+
+    // Another program appends a line, then rewrites one above the caret.
+    show([...lines, "appended"].join("\n"));
+    expect(view.state.selection.main.anchor).toBe(caret);
+    expect(view.state.selection.main.head).toBe(caret + 4);
+    const edited = [...lines, "appended"];
+    edited[10] = "line ten, longer now";
+    show(edited.join("\n"));
+    const shift = "line ten, longer now".length - "line 10".length;
+    expect(view.state.selection.main.anchor).toBe(caret + shift);
+    expect(view.state.doc.line(100).text).toBe("line 99");
+    expect(view.state.doc.toString()).toBe(edited.join("\n"));
+    expect(changes).toEqual([]);
+  });
+
+  it("replaces the document for outside text, unreported and undoable", () => {
     const view = show("old text");
     show("new text from disk");
     expect(view.state.doc.toString()).toBe("new text from disk");

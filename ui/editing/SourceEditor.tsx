@@ -2,6 +2,7 @@ import { Compartment, EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { sourceEditorExtensions } from "./sourceEditorExtensions";
+import { changedRange } from "./textChange";
 
 export interface SourceEditorProps {
   /** The store's draft, already normalised. */
@@ -21,6 +22,8 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
   // Set only while text from the store is being put in, so it is not echoed back.
   const applyingOutsideUpdate = useRef(false);
   const editability = useRef(new Compartment()).current;
+  // The editor's text as last reported or put in; saves turning the document into a string to compare.
+  const shownText = useRef(text);
 
   useLayoutEffect(() => {
     latestOnChange.current = onChange;
@@ -36,6 +39,7 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
           editability,
           disabled,
           onDocumentChange: (changed) => {
+            shownText.current = changed;
             if (!applyingOutsideUpdate.current) latestOnChange.current(changed);
           },
         }),
@@ -51,11 +55,16 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
 
   useLayoutEffect(() => {
     const editor = view.current;
-    if (!editor || editor.state.doc.toString() === text) return;
-    // One plain replacement of the whole document: undoable like a typed edit.
+    if (!editor || text === shownText.current) return;
+    const range = changedRange(editor.state.doc.toString(), text);
+    shownText.current = text;
+    if (!range) return;
+    // Only the range that differs is replaced, so the caret, the selection and
+    // the scroll stay where they were when the change lies elsewhere; it is
+    // undoable like a typed edit.
     applyingOutsideUpdate.current = true;
     try {
-      editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } });
+      editor.dispatch({ changes: { from: range.from, to: range.toOld, insert: text.slice(range.from, range.toNew) } });
     } finally {
       applyingOutsideUpdate.current = false;
     }

@@ -16,3 +16,24 @@ renderer.renderer.rules.link_close = () => "</span>";
 export function renderPreview(text: string): string {
   return renderer.render(text);
 }
+
+/**
+ * The same rendering cut at the note's top-level blocks: joined, the pieces
+ * are exactly `renderPreview(text)`. A view that keeps the pieces it shows
+ * only needs to replace the ones an edit changed.
+ */
+export function renderPreviewBlocks(text: string): string[] {
+  const env = {};
+  const tokens = renderer.parse(text, env);
+  const blocks: string[] = [];
+  let start = 0;
+  let depth = 0;
+  for (let index = 0; index < tokens.length; index++) {
+    depth += tokens[index].nesting;
+    if (depth === 0) {
+      blocks.push(renderer.renderer.render(tokens.slice(start, index + 1), renderer.options, env));
+      start = index + 1;
+    }
+  }
+  return blocks;
+}

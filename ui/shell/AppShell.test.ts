@@ -4,10 +4,12 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppShell } from "./AppShell";
 import type { CloseRequestEvent, ShellBridge } from "./bridge";
-import { DocumentStore } from "./documentStore";
-import { createNotesApi, type NotesApi } from "./notesApi";
-import type { Entry } from "./records";
-import { FakeNotesApi } from "./testing/fakeNotesApi";
+import { DocumentStore } from "./state/documentStore";
+import { createNotesApi, type NotesApi } from "./state/notesApi";
+import type { Entry } from "./state/records";
+import { readPreferences } from "./state/preferences";
+import { FakeNotesApi } from "./state/testing/fakeNotesApi";
+import { WorkspaceStore } from "./state/workspaceStore";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 // jsdom lays nothing out; the editor's measuring only needs the method to exist.
@@ -83,7 +85,8 @@ async function settle(ms = 0): Promise<void> {
 }
 
 async function start(options: { api?: NotesApi; bridge?: ShellBridge } = {}): Promise<void> {
-  const props = { store, api: options.api ?? api, bridge: "bridge" in options ? options.bridge : bridge, storage: null };
+  const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null));
+  const props = { documents: store, workspace, bridge: "bridge" in options ? options.bridge : bridge };
   act(() => root.render(createElement(AppShell, props)));
   await settle();
 }

@@ -1,6 +1,7 @@
 import { FileText, FolderOpen, House, ListTodo, type LucideIcon } from "lucide-react";
 import logoUrl from "./logo.svg";
 import type { Page } from "./pages";
+import { useDocument, useStores, useWorkspace } from "./state/stores";
 
 const PAGE_BUTTONS: ReadonlyArray<{ page: Page; label: string; Icon: LucideIcon }> = [
   { page: "home", label: "Home", Icon: House },
@@ -8,17 +9,10 @@ const PAGE_BUTTONS: ReadonlyArray<{ page: Page; label: string; Icon: LucideIcon 
   { page: "todos", label: "Todos", Icon: ListTodo },
 ];
 
-export interface NavigationRailProps {
-  page: Page;
-  /** The store is busy or a task toggle runs. */
-  locked: boolean;
-  insideShell: boolean;
-  hasOpenTasks: boolean;
-  navigate: (page: Page) => void;
-  chooseFolder: () => void;
-}
-
-export function NavigationRail({ page, locked, insideShell, hasOpenTasks, navigate, chooseFolder }: NavigationRailProps) {
+export function NavigationRail({ hasOpenTasks, locked }: { hasOpenTasks: boolean; locked: boolean }) {
+  const { workspace, insideShell } = useStores();
+  const page = useWorkspace((state) => state.page);
+  const busy = useDocument((state) => state.busy) || locked;
   return (
     <nav className="navigation-rail" aria-label="Main navigation">
       <div className="rail-logo" title="Fernleaf">
@@ -32,8 +26,8 @@ export function NavigationRail({ page, locked, insideShell, hasOpenTasks, naviga
           title={label}
           aria-label={label}
           aria-current={page === target ? "page" : undefined}
-          disabled={locked}
-          onClick={() => navigate(target)}
+          disabled={busy}
+          onClick={() => void workspace.navigate(target)}
         >
           <Icon size={18} aria-hidden="true" />
           {target === "todos" && hasOpenTasks && <span className="rail-dot" />}
@@ -44,8 +38,8 @@ export function NavigationRail({ page, locked, insideShell, hasOpenTasks, naviga
         className="rail-button rail-folder"
         title="Open folder"
         aria-label="Open folder"
-        disabled={locked || !insideShell}
-        onClick={chooseFolder}
+        disabled={busy || !insideShell}
+        onClick={() => void workspace.chooseFolder()}
       >
         <FolderOpen size={18} aria-hidden="true" />
       </button>

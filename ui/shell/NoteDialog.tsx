@@ -1,6 +1,7 @@
 import { FilePlus } from "lucide-react";
 import { useEffect, useId, useRef, type KeyboardEvent } from "react";
 import type { Dialog } from "./pages";
+import { useDocument, useStores, useWorkspace } from "./state/stores";
 
 const NAME_HELP =
   "Give your Markdown note a name. You can include an existing subfolder, like Ideas/First thought.md.";
@@ -104,5 +105,25 @@ export function NoteDialog({ dialog, name, error, busy, setName, cancel, submit 
         </div>
       </form>
     </div>
+  );
+}
+
+/** The open dialog, if any, wired to the workspace store. */
+export function DialogHost() {
+  const { workspace } = useStores();
+  const dialog = useWorkspace((state) => state.dialog);
+  const busy = useDocument((state) => state.busy);
+  if (!dialog) return null;
+  return (
+    <NoteDialog
+      key={dialog.kind}
+      dialog={dialog.kind}
+      name={dialog.name}
+      error={dialog.error}
+      busy={busy}
+      setName={(name) => workspace.setDialogName(name)}
+      cancel={() => workspace.closeDialog()}
+      submit={() => void workspace.submitDialog()}
+    />
   );
 }

@@ -1,18 +1,17 @@
 import { X } from "lucide-react";
-
-export interface NoticeProps {
-  error: string;
-  conflict: boolean;
-  hasNote: boolean;
-  busy: boolean;
-  saveCopy: () => void;
-  reload: () => void;
-  retrySave: () => void;
-  dismiss: () => void;
-}
+import { useDocument, useStores } from "./state/stores";
 
 /** The store's error under the top bar. A conflict cannot be dismissed, only resolved. */
-export function Notice({ error, conflict, hasNote, busy, saveCopy, reload, retrySave, dismiss }: NoticeProps) {
+export function Notice() {
+  const { documents, workspace } = useStores();
+  const error = useDocument((state) => state.error);
+  const conflict = useDocument((state) => state.conflict);
+  const hasNote = useDocument((state) => state.note !== null);
+  const busy = useDocument((state) => state.busy);
+  const saveCopy = () => workspace.openDialog("copy");
+  const reload = () => workspace.openDialog("reload");
+  const retrySave = () => void documents.save();
+  const dismiss = () => documents.clearError();
   if (error === "") return null;
   return (
     <div role="alert" className={conflict ? "notice conflict" : "notice"}>

@@ -1,19 +1,17 @@
 import { ChevronRight, Folder as FolderIcon, PanelLeftClose, PanelLeftOpen } from "lucide-react";
-import type { Page } from "./pages";
-import type { Folder } from "./records";
+import { displayName } from "./state/noteNames";
+import { useDocument, useStores, useWorkspace } from "./state/stores";
 
-export interface TopBarProps {
-  page: Page;
-  folder: Folder | null;
-  /** The open note's path, for the tooltip. */
-  notePath: string | null;
-  /** What follows the folder name in bold, if anything. */
-  trail: string | null;
-  sidebarVisible: boolean;
-  toggleSidebar: () => void;
-}
-
-export function TopBar({ page, folder, notePath, trail, sidebarVisible, toggleSidebar }: TopBarProps) {
+export function TopBar() {
+  const { workspace } = useStores();
+  const folder = useDocument((state) => state.folder);
+  const notePath = useDocument((state) => state.note?.path ?? null);
+  const page = useWorkspace((state) => state.page);
+  const sidebarVisible = useWorkspace((state) => state.sidebarVisible);
+  const readerPath = useWorkspace((state) =>
+    state.readerOpen ? (state.assetTarget?.path ?? notePath) : null,
+  );
+  const trail = page === "home" ? "Home" : page === "todos" ? "Todos" : readerPath !== null ? displayName(readerPath) : null;
   const tooltip = folder ? folder.path + (notePath !== null ? `/${notePath}` : "") : undefined;
   const SidebarIcon = sidebarVisible ? PanelLeftClose : PanelLeftOpen;
   return (
@@ -24,7 +22,7 @@ export function TopBar({ page, folder, notePath, trail, sidebarVisible, toggleSi
           className="icon-button sidebar-toggle"
           aria-label="Toggle files sidebar"
           aria-pressed={sidebarVisible}
-          onClick={toggleSidebar}
+          onClick={() => workspace.toggleSidebar()}
         >
           <SidebarIcon size={16} aria-hidden="true" />
         </button>

@@ -187,6 +187,6 @@ export class App {
     if (this.process.exitCode === null && this.process.signalCode === null) this.process.kill("SIGKILL");
     if (this.driver.exitCode === null) this.driver.kill("SIGTERM");
     await this.exited;
-    rmSync(this.sandbox.root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    rmSync(this.sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }

@@ -1,28 +1,16 @@
 import { ArrowUpRight, File, FileImage, FileText, FolderOpen } from "lucide-react";
-import { useLayoutEffect, useMemo, useRef, useState } from "react";
-import { documentKind } from "./documentKind";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { shallowEqual } from "../state/useStore";
+import { documentKind } from "../state/documentKind";
 import { listStatus, listTitle } from "./documentListText";
 import { visibleEntries, type SortOrder } from "./documentOrder";
-import { displayName } from "./noteNames";
-import type { Entry } from "./records";
+import { displayName } from "../state/noteNames";
+import type { Entry } from "../state/records";
 
 export const ROWS_PER_PAGE = 60;
 
-export interface DocumentListProps {
-  entries: readonly Entry[];
-  selected: string | null;
-  recent: boolean;
-  query: string;
-  /** The file shown in the reader, marked in the list. */
-  selectedPath: string | null;
-  busy: boolean;
-  loading: boolean;
-  error: string;
-  warnings: readonly string[];
-  hasFolder: boolean;
-  open: (path: string) => void;
-  choose: () => void;
-}
+const NO_ENTRIES: readonly Entry[] = [];
 
 const dateFormat = new Intl.DateTimeFormat(undefined, { day: "numeric", month: "short", year: "numeric" });
 const fullDateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "full", timeStyle: "medium" });
@@ -34,10 +22,30 @@ function KindIcon({ path }: { path: string }) {
 }
 
 /** The files of the current filter, sorted and shown 60 at a time; made afresh per folder. */
-export function DocumentList(props: DocumentListProps) {
-  const { entries, selected, recent, query, selectedPath, busy, loading, error, warnings, hasFolder, open, choose } =
-    props;
-  const [sort, setSort] = useState<SortOrder>("recent");
+export function DocumentList() {
+  const { workspace, insideShell } = useStores();
+  const hasFolder = useDocument((state) => state.folder !== null);
+  const busy = useDocument((state) => state.busy) || !insideShell;
+  const notePath = useDocument((state) => state.note?.path ?? null);
+  const { listing, query, selected, recent, sort, selectedPath, starting, folderPath } = useWorkspace(
+    (state) => ({
+      listing: state.listing,
+      query: state.query,
+      selected: state.selectedFolder,
+      recent: state.recentOnly,
+      sort: state.sort,
+      selectedPath: state.readerOpen ? (state.assetTarget?.path ?? notePath) : null,
+      starting: state.starting,
+      folderPath: state.folderPath,
+    }),
+    shallowEqual,
+  );
+  // Until the listing answers the folder and search shown, the list is loading, never empty.
+  const answered = listing.folder === folderPath && listing.listedQuery === query;
+  const loading = listing.loading || starting || (hasFolder && !answered && listing.error === "");
+  const entries = answered ? listing.listedEntries : NO_ENTRIES;
+  const { error, warnings } = listing;
+  const open = useCallback((path: string) => void workspace.openPath(path), [workspace]);
   const [shown, setShown] = useState(ROWS_PER_PAGE);
   const rows = useRef<HTMLDivElement>(null);
   const visible = useMemo(() => visibleEntries(entries, selected, recent, sort), [entries, selected, recent, sort]);
@@ -72,7 +80,7 @@ export function DocumentList(props: DocumentListProps) {
             aria-label="Sort files"
             value={recent ? "recent" : sort}
             disabled={recent}
-            onChange={(event) => setSort(event.target.value as SortOrder)}
+            onChange={(event) => workspace.setSort(event.target.value as SortOrder)}
           >
             <option value="recent">Recent</option>
             <option value="name">Name</option>
@@ -120,7 +128,7 @@ export function DocumentList(props: DocumentListProps) {
                 : "Choose a local folder containing Markdown, PDF or image files."}
             </p>
             {!hasFolder && (
-              <button type="button" className="primary-button" disabled={busy} onClick={choose}>
+              <button type="button" className="primary-button" disabled={busy} onClick={() => void workspace.chooseFolder()}>
                 Open a notes folder
               </button>
             )}
@@ -131,7 +139,18 @@ export function DocumentList(props: DocumentListProps) {
   );
 }
 
-function DocumentCard({ entry, current, busy, open }: { entry: Entry; current: boolean; busy: boolean; open: (path: string) => void }) {
+// Rows are kept while their record, mark and state stay the same.
+const DocumentCard = memo(function DocumentCard({
+  entry,
+  current,
+  busy,
+  open,
+}: {
+  entry: Entry;
+  current: boolean;
+  busy: boolean;
+  open: (path: string) => void;
+}) {
   const label = documentKind(entry.path) === "markdown" ? displayName(entry.name) : entry.name;
   const date = entry.modified > 0 ? new Date(entry.modified) : null;
   return (
@@ -158,4 +177,4 @@ function DocumentCard({ entry, current, busy, open }: { entry: Entry; current: b
       <ArrowUpRight className="document-card-arrow" size={14} aria-hidden="true" />
     </button>
   );
-}
+});

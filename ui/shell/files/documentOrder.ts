@@ -1,4 +1,4 @@
-import type { Entry } from "./records";
+import type { Entry } from "../state/records";
 import { compareText } from "./textOrder";
 
 export type SortOrder = "recent" | "name";

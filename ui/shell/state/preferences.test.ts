@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { previewShortcut, readPreferences, writePreferences, type Preferences } from "./preferences";
-import { shortcutFor } from "./shortcuts";
+import { shortcutFor } from "../shortcuts";
 
 function storageWith(values: Record<string, string>) {
   const map = new Map(Object.entries(values));

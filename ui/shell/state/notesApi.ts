@@ -1,4 +1,4 @@
-import type { ShellBridge } from "./bridge";
+import type { ShellBridge } from "../bridge";
 import type { Asset, Folder, Listing, Note } from "./records";
 
 type NoArgs = Record<string, never>;

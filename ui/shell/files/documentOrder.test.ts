@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { listStatus, listTitle } from "./documentListText";
 import { recentNotes, visibleEntries } from "./documentOrder";
-import type { Entry } from "./records";
+import type { Entry } from "../state/records";
 
 const entry = (path: string, modified = 0): Entry => ({
   path,

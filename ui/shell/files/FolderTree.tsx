@@ -1,7 +1,7 @@
 import { ChevronDown, ChevronRight, FileText, Folder as FolderIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import { folderRows } from "./folderTree";
-import type { Entry } from "./records";
+import type { Entry } from "../state/records";
 
 export interface FolderTreeProps {
   entries: readonly Entry[];

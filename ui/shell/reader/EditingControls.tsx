@@ -1,22 +1,20 @@
 import { Check, Dot, LoaderCircle, PanelRightClose, PanelRightOpen } from "lucide-react";
-import type { EditorMode } from "./preferences";
-
-export interface EditingControlsProps {
-  editorMode: EditorMode;
-  previewShown: boolean;
-  busy: boolean;
-  saving: boolean;
-  /** Dirty, or in conflict. */
-  unsaved: boolean;
-  conflict: boolean;
-  setEditorMode: (mode: EditorMode) => void;
-  save: () => void;
-  togglePreview: () => void;
-}
+import type { EditorMode } from "../state/preferences";
+import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { previewIsShown } from "./previewShown";
 
 /** Editor mode, save status and preview toggle, in the reader's header. */
-export function EditingControls(props: EditingControlsProps) {
-  const { editorMode, previewShown, busy, saving, unsaved, conflict, setEditorMode, save, togglePreview } = props;
+export function EditingControls() {
+  const { documents, workspace } = useStores();
+  const busy = useDocument((state) => state.busy);
+  const saving = useDocument((state) => state.saving);
+  const conflict = useDocument((state) => state.conflict);
+  const unsaved = useDocument((state) => state.text !== state.savedText || state.conflict);
+  const editorMode = useWorkspace((state) => state.preferences.editorMode);
+  const previewShown = useWorkspace(previewIsShown);
+  const setEditorMode = (mode: EditorMode) => workspace.setEditorMode(mode);
+  const save = () => void documents.save();
+  const togglePreview = () => workspace.togglePreview();
   const PreviewIcon = previewShown ? PanelRightClose : PanelRightOpen;
   return (
     <>

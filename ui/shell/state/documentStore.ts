@@ -3,6 +3,7 @@ import type { NotesApi } from "./notesApi";
 import { newNoteContent } from "./noteNames";
 import { byteOrderMarkOf, diskText, lineEndingOf, normalizeText, type LineEnding } from "./noteText";
 import type { Folder, Note } from "./records";
+import { Store } from "./store";
 
 export interface DocumentState {
   readonly folder: Folder | null;
@@ -21,7 +22,7 @@ export interface DocumentState {
   readonly conflict: boolean;
 }
 
-const INITIAL_STATE: DocumentState = Object.freeze({
+const INITIAL_STATE: DocumentState = {
   folder: null,
   note: null,
   text: "",
@@ -30,7 +31,7 @@ const INITIAL_STATE: DocumentState = Object.freeze({
   saving: false,
   error: "",
   conflict: false,
-});
+};
 
 export const AUTOSAVE_DELAY_MS = 650;
 
@@ -44,9 +45,7 @@ export const UNREADABLE_NOTE_MESSAGE =
  * after the last edit, and runs every change of folder or note as a
  * transition: one at a time, normally after the draft was saved.
  */
-export class DocumentStore {
-  private state: DocumentState = INITIAL_STATE;
-  private readonly listeners = new Set<() => void>();
+export class DocumentStore extends Store<DocumentState> {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private pending: Promise<boolean> | null = null;
   private eol: LineEnding = "\n";
@@ -55,22 +54,8 @@ export class DocumentStore {
   constructor(
     private readonly api: NotesApi,
     private readonly delay: number = AUTOSAVE_DELAY_MS,
-  ) {}
-
-  // Arrow properties so that React can take them unbound.
-  readonly getSnapshot = (): DocumentState => this.state;
-
-  readonly subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  };
-
-  /** Replaces some fields with a new record and tells every listener. */
-  patch(fields: Partial<DocumentState>): void {
-    this.state = Object.freeze({ ...this.state, ...fields });
-    for (const listener of [...this.listeners]) listener();
+  ) {
+    super(INITIAL_STATE);
   }
 
   get dirty(): boolean {

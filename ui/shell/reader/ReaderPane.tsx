@@ -1,23 +1,8 @@
 import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
 import type { ReactNode } from "react";
-import type { AssetState } from "./useAsset";
-
-export interface ReaderPaneProps {
-  /** The PDF or image shown, if any. */
-  assetPath: string | null;
-  asset: AssetState;
-  /** The open note's path, when the reader shows a note. */
-  notePath: string | null;
-  focused: boolean;
-  busy: boolean;
-  /** The editor mode, save status and preview toggle of the note. */
-  editingControls: ReactNode;
-  /** The editor panels and footer of the note. */
-  editingArea: ReactNode;
-  refreshFile: () => void;
-  toggleFocus: () => void;
-  close: () => void;
-}
+import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { EditingArea } from "./EditingArea";
+import { EditingControls } from "./EditingControls";
 
 function FocusButton({ focused, toggle }: { focused: boolean; toggle: () => void }) {
   const label = focused ? "Show notes and folders" : "Focus on document";
@@ -68,9 +53,19 @@ function ReaderHeader(props: {
 }
 
 /** The document viewer: a PDF or image, the open note, or an invitation to pick one. */
-export function ReaderPane(props: ReaderPaneProps) {
-  const { assetPath, asset, notePath, focused, busy, editingControls, editingArea, refreshFile, toggleFocus, close } =
-    props;
+export function ReaderPane() {
+  const { workspace } = useStores();
+  const busy = useDocument((state) => state.busy);
+  const openNotePath = useDocument((state) => state.note?.path ?? null);
+  const readerOpen = useWorkspace((state) => state.readerOpen);
+  const assetTarget = useWorkspace((state) => state.assetTarget);
+  const asset = useWorkspace((state) => state.asset);
+  const focused = useWorkspace((state) => state.readerFocused);
+  const assetPath = readerOpen && assetTarget ? assetTarget.path : null;
+  const notePath = readerOpen && !assetTarget ? openNotePath : null;
+  const toggleFocus = () => workspace.toggleReaderFocus();
+  const close = () => void workspace.closeReader();
+  const refreshFile = () => workspace.refreshFile();
   if (assetPath !== null) {
     return (
       <section className="notes-reader" aria-label="Document viewer">
@@ -96,9 +91,9 @@ export function ReaderPane(props: ReaderPaneProps) {
     return (
       <section className="notes-reader" aria-label="Document viewer">
         <ReaderHeader path={notePath} focused={focused} toggleFocus={toggleFocus} closeDisabled={busy} close={close}>
-          {editingControls}
+          <EditingControls />
         </ReaderHeader>
-        {editingArea}
+        <EditingArea />
       </section>
     );
   }

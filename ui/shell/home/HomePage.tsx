@@ -1,7 +1,10 @@
 import { ArrowRight, ArrowUpRight, FilePlus, FileText, FolderOpen, ListTodo, Plus, X } from "lucide-react";
-import { recentNotes } from "./documentOrder";
-import { displayName } from "./noteNames";
-import type { Entry, Folder } from "./records";
+import { useMemo } from "react";
+import { recentNotes } from "../files/documentOrder";
+import { documentKind } from "../state/documentKind";
+import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { displayName } from "../state/noteNames";
+import type { Entry, Folder } from "../state/records";
 
 /** What the page needs of a task item. */
 export interface TaskSummary {
@@ -16,10 +19,13 @@ const TASK_PREVIEW_COUNT = 3;
 
 export interface HomePageProps {
   folder: Folder | null;
-  folders: readonly Folder[];
-  /** The notes of the active folder (Markdown files only). */
-  entries: readonly Entry[];
+  /** Null while the folder list is being fetched. */
+  folders: readonly Folder[] | null;
+  /** The notes of the active folder (Markdown files only); null until its first listing arrives. */
+  entries: readonly Entry[] | null;
   tasks: readonly TaskSummary[];
+  /** The last folder is still being restored. */
+  starting: boolean;
   busy: boolean;
   choose: () => void;
   switchFolder: (path: string) => void;
@@ -30,7 +36,37 @@ export interface HomePageProps {
   showTodos: () => void;
 }
 
-export function HomePage(props: HomePageProps) {
+/** The Home page, wired to the stores. */
+export function HomePage({ tasks, locked }: { tasks: readonly TaskSummary[]; locked: boolean }) {
+  const { workspace, insideShell } = useStores();
+  const folder = useDocument((state) => state.folder);
+  const busy = useDocument((state) => state.busy) || locked || !insideShell;
+  const folders = useWorkspace((state) => state.folders);
+  const starting = useWorkspace((state) => state.starting);
+  const listing = useWorkspace((state) => state.listing);
+  const listed = folder !== null && listing.folder === folder.path;
+  const allEntries = listing.allEntries;
+  const notes = useMemo(() => allEntries.filter((entry) => documentKind(entry.path) === "markdown"), [allEntries]);
+  return (
+    <HomeContent
+      folder={folder}
+      folders={folders}
+      entries={listed ? notes : null}
+      tasks={tasks}
+      starting={starting}
+      busy={busy}
+      choose={() => void workspace.chooseFolder()}
+      switchFolder={(path) => void workspace.switchFolder(path)}
+      forgetFolder={(path) => void workspace.forgetFolder(path)}
+      open={(path) => void workspace.openPath(path)}
+      create={() => workspace.openDialog("new")}
+      showNotes={() => void workspace.navigate("notes")}
+      showTodos={() => void workspace.navigate("todos")}
+    />
+  );
+}
+
+export function HomeContent(props: HomePageProps) {
   const { folder, folders, busy, choose, switchFolder, forgetFolder } = props;
   return (
     <section className="workspace-page home-page" aria-label="Home">
@@ -49,7 +85,11 @@ export function HomePage(props: HomePageProps) {
               <Plus size={14} aria-hidden="true" /> Add folder
             </button>
           </div>
-          {folders.length === 0 ? (
+          {folders === null ? (
+            <p className="home-empty home-loading" aria-busy="true">
+              Loading your folders…
+            </p>
+          ) : folders.length === 0 ? (
             <p className="home-empty">Choose a folder to get started. Your Markdown files stay on your device.</p>
           ) : (
             <div className="home-workspace-list">
@@ -94,6 +134,10 @@ export function HomePage(props: HomePageProps) {
           </div>
           {folder ? (
             <ContinueWorking {...props} folder={folder} />
+          ) : props.starting ? (
+            <p className="home-empty home-loading" aria-busy="true">
+              Opening your notes…
+            </p>
           ) : (
             <p className="home-empty">Select a folder to see your recent notes and tasks.</p>
           )}
@@ -104,8 +148,16 @@ export function HomePage(props: HomePageProps) {
   );
 }
 
-function ContinueWorking({ folder, entries, tasks, busy, open, create, showNotes, showTodos }: HomePageProps & { folder: Folder }) {
+function ContinueWorking(props: HomePageProps & { folder: Folder }) {
+  const { folder, entries, tasks, busy, open, create, showNotes, showTodos } = props;
   const openTasks = tasks.filter((task) => !task.checked);
+  if (entries === null) {
+    return (
+      <p className="home-empty home-loading" aria-busy="true">
+        Opening {folder.name}…
+      </p>
+    );
+  }
   return (
     <>
       <p className="home-folder-path" title={folder.path}>

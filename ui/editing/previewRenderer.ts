@@ -1,0 +1,91 @@
+import { renderPreviewBlocks } from "./preview";
+
+// Up to this length a note is rendered at once on every change, as it costs
+// next to nothing; longer ones go to a worker, newest text first.
+export const RENDER_AT_ONCE_LIMIT = 100_000;
+// Without a worker, a long note is rendered once typing pauses this long.
+const FALLBACK_PAUSE_MS = 150;
+
+type Show = (blocks: string[]) => void;
+
+/**
+ * Turns each new text into preview blocks and hands them to `show`, always
+ * ending with the blocks of the latest text; never more than one rendering
+ * waits in the worker, and older results never replace newer ones.
+ */
+export class PreviewRenderer {
+  private worker: Worker | null = null;
+  private workerFailed = false;
+  private requested = 0;
+  private shown = 0;
+  private inFlight: { id: number; text: string } | null = null;
+  private waiting: { id: number; text: string } | null = null;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+
+  constructor(private readonly show: Show) {}
+
+  render(text: string): void {
+    const id = ++this.requested;
+    clearTimeout(this.timer);
+    if (text.length <= RENDER_AT_ONCE_LIMIT) {
+      this.waiting = null;
+      this.apply(id, renderPreviewBlocks(text));
+      return;
+    }
+    const worker = this.ensureWorker();
+    if (!worker) {
+      this.timer = setTimeout(() => this.apply(id, renderPreviewBlocks(text)), FALLBACK_PAUSE_MS);
+      return;
+    }
+    this.waiting = { id, text };
+    this.sendWaiting();
+  }
+
+  dispose(): void {
+    clearTimeout(this.timer);
+    this.worker?.terminate();
+    this.worker = null;
+    this.waiting = null;
+  }
+
+  private apply(id: number, blocks: string[]): void {
+    if (id <= this.shown) return;
+    this.shown = id;
+    this.show(blocks);
+  }
+
+  private sendWaiting(): void {
+    if (this.inFlight || !this.waiting || !this.worker) return;
+    this.inFlight = this.waiting;
+    this.worker.postMessage(this.waiting);
+    this.waiting = null;
+  }
+
+  private ensureWorker(): Worker | null {
+    if (this.worker || this.workerFailed) return this.worker;
+    try {
+      const worker = new Worker(new URL("./previewWorker.ts", import.meta.url), { type: "module" });
+      worker.onmessage = (event: MessageEvent<{ id: number; blocks: string[] }>) => {
+        this.inFlight = null;
+        this.apply(event.data.id, event.data.blocks);
+        this.sendWaiting();
+      };
+      worker.onerror = () => this.fallBack();
+      this.worker = worker;
+    } catch {
+      this.workerFailed = true;
+    }
+    return this.worker;
+  }
+
+  // A worker that cannot run: render here instead, for what is waiting and what comes.
+  private fallBack(): void {
+    const pending = this.waiting ?? this.inFlight;
+    this.worker?.terminate();
+    this.worker = null;
+    this.workerFailed = true;
+    this.inFlight = null;
+    this.waiting = null;
+    if (pending) this.apply(pending.id, renderPreviewBlocks(pending.text));
+  }
+}

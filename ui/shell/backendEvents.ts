@@ -1,0 +1,41 @@
+import type { ShellBridge } from "./bridge";
+import type { DocumentStore } from "./state/documentStore";
+import type { WorkspaceStore } from "./state/workspaceStore";
+
+/**
+ * The backend's events, window focus and close requests, inside the shell
+ * only. Returns the way to stop listening; registrations that complete after
+ * that are undone at once.
+ */
+export function listenToBackend(bridge: ShellBridge, workspace: WorkspaceStore, documents: DocumentStore): () => void {
+  let listening = true;
+  const removers: Array<() => void> = [];
+  const register = (registration: Promise<() => void>) =>
+    registration.then(
+      (remove) => (listening ? removers.push(remove) : remove()),
+      (error: unknown) => documents.report(error),
+    );
+  // Saving first; a failed save or a conflict keeps the window open.
+  const requestWindowClose = () => void documents.close(() => bridge.destroyWindow());
+  const refresh = () => workspace.refresh();
+
+  register(bridge.listen("notes-changed", (payload) => workspace.notesChanged(payload)));
+  register(
+    bridge.listen("watch-error", (payload) =>
+      documents.report(`File watcher: ${String(payload)}. Use Refresh to recheck your notes.`),
+    ),
+  );
+  register(bridge.listen("request-close", requestWindowClose));
+  register(
+    bridge.onCloseRequested((event) => {
+      event.preventDefault();
+      requestWindowClose();
+    }),
+  );
+  window.addEventListener("focus", refresh);
+  return () => {
+    listening = false;
+    window.removeEventListener("focus", refresh);
+    for (const remove of removers.splice(0)) remove();
+  };
+}

@@ -1,0 +1,53 @@
+import { useMemo } from "react";
+import { characterCount, WordCounter } from "../../editing/draftCounts";
+import { MarkdownPreview } from "../../editing/MarkdownPreview";
+import { SourceEditor } from "../../editing/SourceEditor";
+import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { previewIsShown } from "./previewShown";
+
+const numberFormat = new Intl.NumberFormat();
+
+/** The editor and the optional preview of the open note, with the footer. The only view typing redraws. */
+export function EditingArea() {
+  const { documents } = useStores();
+  const text = useDocument((state) => state.text);
+  const busy = useDocument((state) => state.busy);
+  const notePath = useDocument((state) => state.note?.path ?? "");
+  const folderKey = useWorkspace((state) => state.folderPath) ?? "no-folder";
+  const editorMode = useWorkspace((state) => state.preferences.editorMode);
+  const previewShown = useWorkspace(previewIsShown);
+  const editorKey = `${folderKey}/${notePath}/${editorMode}`;
+  const edit = (changed: string) => documents.edit(changed);
+
+  return (
+    <>
+      <div className={previewShown ? "document-panels with-preview" : "document-panels"}>
+        <section className="editor-panel" aria-label="Editor">
+          {/* The visual editor is not built yet: both modes edit the Markdown source. */}
+          <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} />
+        </section>
+        {previewShown && (
+          <section className="preview-panel" aria-label="Markdown preview">
+            <MarkdownPreview text={text} />
+          </section>
+        )}
+      </div>
+      <DocumentFooter text={text} />
+    </>
+  );
+}
+
+function DocumentFooter({ text }: { text: string }) {
+  const counter = useMemo(() => new WordCounter(), []);
+  return (
+    <footer className="document-footer">
+      <span>
+        {numberFormat.format(counter.count(text))} words<span className="footer-dot">·</span>
+        {numberFormat.format(characterCount(text))} characters
+      </span>
+      <span>
+        UTF-8<span className="footer-dot">·</span>Autosave on
+      </span>
+    </footer>
+  );
+}

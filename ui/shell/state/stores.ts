@@ -1,0 +1,30 @@
+import { createContext, useContext } from "react";
+import type { DocumentState, DocumentStore } from "./documentStore";
+import { useStore, type Equality } from "./useStore";
+import type { WorkspaceState } from "./workspaceState";
+import type { WorkspaceStore } from "./workspaceStore";
+
+/** The two stores of the window, and whether the page runs inside the window shell. */
+export interface Stores {
+  readonly documents: DocumentStore;
+  readonly workspace: WorkspaceStore;
+  readonly insideShell: boolean;
+}
+
+export const StoresContext = createContext<Stores | null>(null);
+
+export function useStores(): Stores {
+  const stores = useContext(StoresContext);
+  if (!stores) throw new Error("The window's stores are not provided.");
+  return stores;
+}
+
+/** A slice of the window's view state. */
+export function useWorkspace<Slice>(selector: (state: WorkspaceState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().workspace, selector, equal);
+}
+
+/** A slice of the open note's state. */
+export function useDocument<Slice>(selector: (state: DocumentState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().documents, selector, equal);
+}
