@@ -1,8 +1,13 @@
 # Builds the interface (npm ci + Vite) and embeds its files, Brotli-compressed,
 # into the program. Sets FERNLEAF_ASSET_SOURCES for the executable.
 
-set(UI_DIR ${CMAKE_SOURCE_DIR}/ui)
+# The interface's sources; another checkout's can be embedded for side-by-side work.
+set(FERNLEAF_UI_DIR ${CMAKE_SOURCE_DIR}/ui CACHE PATH "The interface sources to build and embed")
+set(UI_DIR ${FERNLEAF_UI_DIR})
 set(UI_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+# Each build folder gets its own interface build, so two build folders never
+# write over each other's files.
+set(UI_DIST_DIR ${CMAKE_BINARY_DIR}/ui-dist)
 set(UI_ASSET_CPP ${UI_GENERATED_DIR}/ui_assets.cpp)
 set(UI_ASSET_ASM ${UI_GENERATED_DIR}/ui_assets.S)
 file(MAKE_DIRECTORY ${UI_GENERATED_DIR})
@@ -27,8 +32,8 @@ if(FERNLEAF_BUILD_UI)
 
   add_custom_command(
     OUTPUT ${UI_ASSET_CPP} ${UI_ASSET_ASM}
-    COMMAND ${NPM_EXECUTABLE} run --silent build
-    COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/embed-ui.mjs ${UI_DIR}/dist ${UI_GENERATED_DIR}
+    COMMAND ${NPM_EXECUTABLE} run --silent build -- --outDir ${UI_DIST_DIR} --emptyOutDir
+    COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/embed-ui.mjs ${UI_DIST_DIR} ${UI_GENERATED_DIR}
     # The generated files are only rewritten when their text changes; touch
     # them so this step is not re-run on every build.
     COMMAND ${CMAKE_COMMAND} -E touch ${UI_ASSET_CPP} ${UI_ASSET_ASM}

@@ -2,7 +2,7 @@
 // it into the program: one .br file per asset, an assembler file that pulls
 // them in with .incbin, and the C++ table keyed by URL path.
 //
-//   node tools/embed-ui.mjs ui/dist OUTPUT_DIR
+//   node tools/embed-ui.mjs BUILD/ui-dist OUTPUT_DIR
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, readdirSync, existsSync, writeFileSync, statSync } from "node:fs";
 import { join, relative, extname, resolve } from "node:path";
