@@ -1,83 +1,24 @@
 import assert from "node:assert/strict";
-import { chmodSync, mkdirSync, readFileSync, statSync, utimesSync, writeFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { chmodSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { App, makeSandbox, sleep, waitFor, writeRegistry } from "./harness/app.mjs";
-import { KEY } from "./harness/webdriver.mjs";
+import { sleep, waitFor } from "./harness/app.mjs";
+import {
+  buttonsOf,
+  clickButton,
+  disk,
+  editorLines,
+  inPage,
+  launchOn,
+  openFromHome,
+  openFromList,
+  saveStatus,
+  textOf,
+  textsOf,
+  typeAtEnd,
+  waitForSaved,
+} from "./harness/page.mjs";
 
-// A notes folder registered and active from an earlier run; `files` maps
-// relative paths to contents, written oldest first so that "recent" is known.
-function launchOn(files) {
-  const sandbox = makeSandbox();
-  const start = Date.now() / 1000 - 3600;
-  Object.entries(files).forEach(([path, content], index) => {
-    const file = join(sandbox.notes, path);
-    mkdirSync(dirname(file), { recursive: true });
-    writeFileSync(file, content);
-    utimesSync(file, start + index * 60, start + index * 60);
-  });
-  writeRegistry(sandbox, { active: sandbox.notes });
-  return App.launch({ sandbox });
-}
-
-const disk = (app, path) => readFileSync(join(app.sandbox.notes, path), "utf8");
-
-const inPage = (app, body, ...args) => app.session.execute(body, ...args);
-
-const textOf = (app, css) =>
-  inPage(app, "const e = document.querySelector(arguments[0]); return e ? e.innerText.trim() : null", css);
-
-const textsOf = (app, css) =>
-  inPage(app, "return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText.trim())", css);
-
-// Each button's text, or its accessible name when it shows only an icon.
-const buttonsOf = (app, css) =>
-  inPage(
-    app,
-    "return [...document.querySelectorAll(arguments[0] + ' button')].map((b) => b.innerText.trim() || b.getAttribute('aria-label'))",
-    css,
-  );
-
-const xpathLiteral = (text) => (text.includes('"') ? `'${text}'` : `"${text}"`);
-
-async function clickButton(app, label, within = "") {
-  const text = xpathLiteral(label);
-  await app.session.click(
-    await app.session.findByXPath(`${within}//button[normalize-space()=${text} or @aria-label=${text}]`),
-  );
-}
-
-// The source editor's lines as drawn on screen.
-const editorLines = (app) =>
-  inPage(app, "return [...document.querySelectorAll('.cm-content .cm-line')].map((line) => line.textContent)");
-
-async function openFromHome(app, path) {
-  await waitFor(() => textOf(app, ".recent-notes button"), { what: "the recent notes" });
-  await app.session.click(
-    await app.session.findByXPath(`//*[@class='recent-notes']/button[.//small[normalize-space()=${xpathLiteral(path)}]]`),
-  );
-  await waitFor(async () => (await editorLines(app)).length > 0, { what: `${path} in the editor` });
-}
-
-async function openFromList(app, path) {
-  await app.session.click(await app.session.find(`.document-card[title=${JSON.stringify(path)}]`));
-  await waitFor(async () => (await textOf(app, ".notes-reader-path")) === path && (await editorLines(app)).length > 0, {
-    what: `${path} in the editor`,
-  });
-}
-
-// Puts the caret at the end of the note and types, as a person would.
-async function typeAtEnd(app, text) {
-  await app.session.click(await app.session.find(".cm-content"));
-  await app.session.press(KEY.control, KEY.end);
-  await app.session.typeKeys(text);
-}
-
-const saveStatus = (app) => textOf(app, ".save-status");
-
-async function waitForSaved(app) {
-  await waitFor(async () => (await saveStatus(app)) === "Saved", { what: "the note to be saved" });
-}
 
 async function exitWithin(app, ms) {
   return Promise.race([app.exited, sleep(ms).then(() => "still running")]);

@@ -3,7 +3,7 @@
 const ELEMENT = "element-6066-11e4-a52f-4f735466cecf";
 
 // WebDriver codes of the keys that have no character of their own.
-export const KEY = { control: "\uE009", shift: "\uE008", home: "\uE011", end: "\uE010", enter: "\uE007", escape: "\uE00C" };
+export const KEY = { control: "\uE009", shift: "\uE008", home: "\uE011", end: "\uE010", enter: "\uE007", escape: "\uE00C", pageDown: "\uE00F" };
 
 export class WebDriverError extends Error {}
 
