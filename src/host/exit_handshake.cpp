@@ -2,9 +2,11 @@
 
 namespace fernleaf {
 
-void handle_exit_request(WindowShell& shell, ExitRequest& request) {
+void ExitHandshake::handle(WindowShell& shell, ExitRequest& request, Clock::time_point now) {
   if (!shell.has_window("main")) return;
+  if (first_asked_ && now - *first_asked_ >= patience_) return;
   request.cancel();
+  if (!first_asked_) first_asked_ = now;
   shell.emit("request-close", nullptr);  // a failure to send leaves the exit cancelled
 }
 

@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
-import { chmodSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { chmodSync, readdirSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { sleep, waitFor } from "./harness/app.mjs";
+import { App, sleep, waitFor } from "./harness/app.mjs";
 import {
   buttonsOf,
   clickButton,
@@ -192,31 +192,73 @@ describe("quitting with a draft", () => {
     }
   });
 
-  test("a read-only note keeps the window open with its error until it can be saved", async () => {
-    const app = await launchOn({ "Locked.md": "# Locked\n" });
+  test("a read-only note: a quit keeps the draft aside and ends; the next start offers it back", async () => {
+    let app = await launchOn({ "Locked.md": "# Locked\n" });
     const locked = join(app.sandbox.notes, "Locked.md");
+    const kept = join(app.sandbox.data, "app.fernleaf.desktop", "recovered");
     try {
       chmodSync(locked, 0o444);
       await openFromHome(app, "Locked.md");
       await typeAtEnd(app, "More");
       process.kill(app.pid, "SIGTERM");
 
-      await waitFor(() => textOf(app, ".notice"), { what: "the error notice" });
-      assert.equal(await textOf(app, ".notice-message"), "This note is read-only.");
-      assert.equal(await exitWithin(app, 1500), "still running");
-      assert.deepEqual(await buttonsOf(app, ".notice"), ["Save a copy", "Retry save", "Dismiss error"]);
-      assert.equal(await saveStatus(app), "Unsaved");
-      assert.equal(readFileSync(locked, "utf8"), "# Locked\n");
-      assert.equal(statSync(locked).mode & 0o777, 0o444);
-      await app.screenshot("workspace-read-only");
-
-      chmodSync(locked, 0o644);
-      await clickButton(app, "Retry save");
-      await waitForSaved(app);
-      assert.equal(await textOf(app, ".notice"), null);
-      process.kill(app.pid, "SIGTERM");
       assert.deepEqual(await exitWithin(app, 10000), { code: 0, signal: null });
-      assert.equal(readFileSync(locked, "utf8"), "# Locked\nMore");
+      assert.equal(readFileSync(locked, "utf8"), "# Locked\n");
+      const drafts = readdirSync(kept).filter((name) => name.endsWith(".md"));
+      assert.equal(drafts.length, 1);
+      assert.match(drafts[0], /^Locked-\d{8}T\d{6}Z\.md$/);
+      assert.equal(readFileSync(join(kept, drafts[0]), "utf8"), "# Locked\nMore");
+
+      await app.close({ keepSandbox: true });
+      app = await App.launch({ sandbox: app.sandbox });
+      await waitFor(() => textOf(app, ".home-recovered"), { what: "the recovered drafts on Home" });
+      assert.match(await textOf(app, ".home-recovered-row"), /Locked\n.*\/Locked\.md · kept /s);
+      await app.screenshot("workspace-recovered-draft");
+      await clickButton(app, "Restore");
+      await waitFor(async () => (await textOf(app, ".notes-reader-path")) === "Locked (recovered).md", {
+        what: "the restored draft open",
+      });
+      assert.equal(disk(app, "Locked (recovered).md"), "# Locked\nMore");
+      assert.deepEqual(readdirSync(kept), []);
+      assert.equal(await textOf(app, ".notice"), null);
+    } finally {
+      await app.close();
+    }
+  });
+
+  test("a note deleted while open never traps the user", async () => {
+    const app = await launchOn({ "Gone.md": "# Gone\n", "Kept.md": "# Kept\n", "Dir/Draft.md": "# Draft\n" });
+    try {
+      // Clean: it closes, naming the note, and the user can go on.
+      await openFromHome(app, "Gone.md");
+      unlinkSync(join(app.sandbox.notes, "Gone.md"));
+      await waitFor(async () => (await textOf(app, ".notice-message"))?.startsWith("Gone.md was closed"), {
+        what: "the note closed with a notice",
+      });
+      assert.deepEqual(await buttonsOf(app, ".notice"), ["Dismiss error"]);
+      await clickButton(app, "Home");
+      assert.equal(await textOf(app, ".home-page h1"), "Home");
+
+      // Dirty, its folder gone: a copy goes to the top level, or the draft is discarded.
+      await openFromHome(app, "Dir/Draft.md");
+      await typeAtEnd(app, "mine");
+      rmSync(join(app.sandbox.notes, "Dir"), { recursive: true });
+      await waitFor(async () => (await buttonsOf(app, ".notice")).includes("Discard draft"), { what: "the gone-note notice" });
+      assert.match(await textOf(app, ".notice-message"), /^Cannot read this note \(Dir\/Draft\.md\)/);
+      await clickButton(app, "Save a copy");
+      assert.equal(await inPage(app, "return document.querySelector('.modal input').value"), "Draft (copy).md");
+      await clickButton(app, "Save copy");
+      await waitFor(async () => (await textOf(app, ".notes-reader-path")) === "Draft (copy).md", { what: "the copy open" });
+      assert.equal(disk(app, "Draft (copy).md"), "# Draft\nmine");
+
+      await typeAtEnd(app, " again");
+      unlinkSync(join(app.sandbox.notes, "Draft (copy).md"));
+      await waitFor(async () => (await buttonsOf(app, ".notice")).includes("Discard draft"), { what: "the gone-note notice" });
+      await clickButton(app, "Discard draft");
+      await clickButton(app, "Discard draft", "//form");
+      await waitFor(async () => (await textOf(app, ".notice")) === null, { what: "the notice to go" });
+      await clickButton(app, "Home");
+      assert.equal(await textOf(app, ".home-page h1"), "Home");
     } finally {
       await app.close();
     }

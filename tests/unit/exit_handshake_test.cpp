@@ -25,19 +25,33 @@ class FakeShell : public WindowShell {
 
 TEST(ExitHandshakeTest, EachRequestWithTheWindowOpenIsCancelledAndAsksThePageOnce) {
   FakeShell shell;
+  ExitHandshake handshake;
+  const auto start = ExitHandshake::Clock::now();
   ExitRequest first, second;
-  handle_exit_request(shell, first);
+  handshake.handle(shell, first, start);
   EXPECT_TRUE(first.cancelled());
   EXPECT_EQ(shell.emitted, std::vector<std::string>{"request-close null"});
-  handle_exit_request(shell, second);
+  handshake.handle(shell, second, start + std::chrono::seconds(3));
   EXPECT_TRUE(second.cancelled());
   EXPECT_EQ(shell.emitted.size(), 2u);
 
   shell.window_open = false;
   ExitRequest last;
-  handle_exit_request(shell, last);
+  handshake.handle(shell, last, start + std::chrono::seconds(4));
   EXPECT_FALSE(last.cancelled());
   EXPECT_EQ(shell.emitted.size(), 2u);
+}
+
+TEST(ExitHandshakeTest, APageThatNeverClosesTheWindowDoesNotHoldTheAppForever) {
+  FakeShell shell;
+  ExitHandshake handshake(std::chrono::seconds(10));
+  const auto start = ExitHandshake::Clock::now();
+  ExitRequest first, early, late;
+  handshake.handle(shell, first, start);
+  handshake.handle(shell, early, start + std::chrono::seconds(9));
+  EXPECT_TRUE(early.cancelled());
+  handshake.handle(shell, late, start + std::chrono::seconds(10));
+  EXPECT_FALSE(late.cancelled());
 }
 
 }  // namespace

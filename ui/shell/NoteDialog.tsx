@@ -14,6 +14,16 @@ const DIALOGS: Record<Dialog, { title: string; text: string; submit: string }> =
     text: "This replaces the text in your editor with the current file on disk. Save a copy first if you want to keep your draft.",
     submit: "Reload disk version",
   },
+  discard: {
+    title: "Discard your draft?",
+    text: "This note's file can no longer be read. Discarding closes the note, and the changes you made are lost.",
+    submit: "Discard draft",
+  },
+  "forget-draft": {
+    title: "Delete this kept draft?",
+    text: "The draft Fernleaf kept when it closed is deleted for good. Restore it first if you want to keep its text.",
+    submit: "Delete draft",
+  },
 };
 
 export interface NoteDialogProps {
@@ -50,7 +60,7 @@ export function NoteDialog({ dialog, name, error, busy, setName, cancel, submit 
   const field = useRef<HTMLInputElement>(null);
   const cancelButton = useRef<HTMLButtonElement>(null);
   const { title, text, submit: submitLabel } = DIALOGS[dialog];
-  const hasName = dialog !== "reload";
+  const hasName = dialog === "new" || dialog === "copy";
 
   useEffect(() => {
     (hasName ? field.current : cancelButton.current)?.focus();

@@ -15,8 +15,7 @@ export function listenToBackend(bridge: ShellBridge, workspace: WorkspaceStore, 
       (remove) => (listening ? removers.push(remove) : remove()),
       (error: unknown) => documents.report(error),
     );
-  // Saving first; a failed save or a conflict keeps the window open.
-  const requestWindowClose = () => void documents.close(() => bridge.destroyWindow());
+  const destroyWindow = () => bridge.destroyWindow();
   const refresh = () => workspace.refresh();
 
   register(bridge.listen("notes-changed", (payload) => workspace.notesChanged(payload)));
@@ -25,11 +24,13 @@ export function listenToBackend(bridge: ShellBridge, workspace: WorkspaceStore, 
       documents.report(`File watcher: ${String(payload)}. Use Refresh to recheck your notes.`),
     ),
   );
-  register(bridge.listen("request-close", requestWindowClose));
+  // Asked by the system: the app must end, keeping a draft it cannot save.
+  register(bridge.listen("request-close", () => void workspace.quit(destroyWindow)));
+  // The close button: saving first; a failed save or a conflict keeps the window open.
   register(
     bridge.onCloseRequested((event) => {
       event.preventDefault();
-      requestWindowClose();
+      void workspace.closeWindow(destroyWindow);
     }),
   );
   window.addEventListener("focus", refresh);

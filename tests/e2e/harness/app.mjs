@@ -182,11 +182,12 @@ export class App {
     return file;
   }
 
-  async close() {
+  // Ends the program and its driver; the sandbox goes too unless a next launch is to reuse it.
+  async close({ keepSandbox = false } = {}) {
     if (this.session) await this.session.quit();
     if (this.process.exitCode === null && this.process.signalCode === null) this.process.kill("SIGKILL");
     if (this.driver.exitCode === null) this.driver.kill("SIGTERM");
     await this.exited;
-    rmSync(this.sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    if (!keepSandbox) rmSync(this.sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }

@@ -1,5 +1,6 @@
 import { ArrowRight, ArrowUpRight, FilePlus, FileText, FolderOpen, ListTodo, Plus, X } from "lucide-react";
 import { useMemo } from "react";
+import { RecoveredDrafts } from "./RecoveredDrafts";
 import { recentNotes } from "../files/documentOrder";
 import { documentKind } from "../state/documentKind";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
@@ -143,6 +144,7 @@ export function HomeContent(props: HomePageProps) {
           )}
         </section>
       </div>
+      <RecoveredDrafts />
       <p className="local-footnote">On your device. Just Markdown. No account needed.</p>
     </section>
   );

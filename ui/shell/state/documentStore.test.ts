@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { DocumentStore, EXTERNAL_CHANGE_MESSAGE, UNREADABLE_NOTE_MESSAGE } from "./documentStore";
+import { closedNoteMessage, DocumentStore, EXTERNAL_CHANGE_MESSAGE, unreadableNoteMessage } from "./documentStore";
 import type { Note } from "./records";
 import { FakeNotesApi, fakeRevision } from "./testing/fakeNotesApi";
 
@@ -241,7 +241,7 @@ describe("transitions", () => {
   it("reports a failing body and keeps the open note", async () => {
     await openNote("a.md", "a");
     expect(await store.open("missing.md")).toBe(false);
-    expect(state().error).toBe("Cannot access missing.md: No such file or directory (os error 2)");
+    expect(state().error).toBe("Could not open missing.md: Cannot access missing.md: No such file or directory (os error 2)");
     expect(state().note?.path).toBe("a.md");
     expect(state().busy).toBe(false);
   });
@@ -308,7 +308,8 @@ describe("create", () => {
     await store.restore();
     api.files.set("Ideas.md", "old");
     expect(await store.create("Ideas.md")).toBe(false);
-    expect(state().error).toMatch(/^Cannot create note \(the name may already exist\): /);
+    expect(store.createError).toMatch(/^Cannot create note \(the name may already exist\): /);
+    expect(state().error).toBe("");
     expect(api.files.get("Ideas.md")).toBe("old");
   });
 });
@@ -358,15 +359,39 @@ describe("syncExternal", () => {
     expect(savesSent()).toEqual([]);
   });
 
-  it("marks even a clean note as conflicting when it cannot be read", async () => {
+  it("closes a clean note that cannot be read any more, naming it, so nothing traps the user", async () => {
     await openNote("n.md", "x");
     api.files.delete("n.md");
     await store.syncExternal();
-    expect(state()).toMatchObject({
-      conflict: true,
-      error: UNREADABLE_NOTE_MESSAGE + "Cannot access n.md: No such file or directory (os error 2)",
-      text: "x",
-    });
+    const gone = "Cannot access n.md: No such file or directory (os error 2)";
+    expect(state()).toMatchObject({ note: null, conflict: false, failure: null, error: closedNoteMessage("n.md", gone) });
+    expect(state().error).toContain("n.md");
+    expect(await store.close(() => undefined)).toBe(true);
+  });
+
+  it("keeps a dirty draft whose file is gone until it is copied or discarded", async () => {
+    await openNote("n.md", "x");
+    store.edit("mine");
+    api.files.delete("n.md");
+    await store.syncExternal();
+    const gone = "Cannot access n.md: No such file or directory (os error 2)";
+    expect(state()).toMatchObject({ text: "mine", conflict: true, failure: "gone", error: unreadableNoteMessage("n.md", gone) });
+    expect(await store.close(() => undefined)).toBe(false);
+
+    expect(await store.discardDraft()).toBe(true);
+    expect(state()).toMatchObject({ note: null, text: "", conflict: false, error: "", failure: null });
+    expect(savesSent()).toEqual([]);
+  });
+
+  it("keeps a failed creation for the dialog, leaving the notice as it was", async () => {
+    await openNote("n.md", "x");
+    store.edit("mine");
+    api.writeOutside("n.md", "theirs");
+    await store.syncExternal();
+    api.files.set("taken.md", "");
+    expect(await store.create("taken.md", true)).toBe(false);
+    expect(store.createError).toMatch(/^Cannot create note/);
+    expect(state()).toMatchObject({ conflict: true, error: EXTERNAL_CHANGE_MESSAGE, text: "mine" });
   });
 
   it("drops its read when the note was replaced meanwhile", async () => {

@@ -20,6 +20,12 @@ export interface DocumentState {
   readonly error: string;
   /** Saving is refused until the note is reloaded or copied. */
   readonly conflict: boolean;
+  /**
+   * What `error` is about, so the notice offers what helps: "save" after a
+   * failed save (retry), "gone" when the open note's file can no longer be
+   * read under a draft (save a copy or discard), null for anything else.
+   */
+  readonly failure: "save" | "gone" | null;
 }
 
 const INITIAL_STATE: DocumentState = {
@@ -31,14 +37,20 @@ const INITIAL_STATE: DocumentState = {
   saving: false,
   error: "",
   conflict: false,
+  failure: null,
 };
 
 export const AUTOSAVE_DELAY_MS = 650;
 
 export const EXTERNAL_CHANGE_MESSAGE =
   "This note changed outside Fernleaf. Your draft is safe here. Save a copy or reload the disk version.";
-export const UNREADABLE_NOTE_MESSAGE =
-  "Cannot read this note. It may have been moved or deleted. Save your draft as a copy. ";
+/** The open note's file cannot be read under a draft; it names the note. */
+export const unreadableNoteMessage = (path: string, error: unknown) =>
+  `Cannot read this note (${path}). It may have been moved or deleted. Save your draft as a copy or discard it. ${errorText(error)}`;
+
+/** A clean note whose file cannot be read is closed with this notice. */
+export const closedNoteMessage = (path: string, error: unknown) =>
+  `${path} was closed because it can no longer be read. It may have been moved or deleted. ${errorText(error)}`;
 
 /**
  * Holds the active folder and the one open note, saves the draft a moment
@@ -66,7 +78,7 @@ export class DocumentStore extends Store<DocumentState> {
     this.eol = note ? lineEndingOf(note.content) : "\n";
     this.bom = note ? byteOrderMarkOf(note.content) : "";
     const text = note ? normalizeText(note.content) : "";
-    this.patch({ note, text, savedText: text, error: "", conflict: false });
+    this.patch({ note, text, savedText: text, error: "", conflict: false, failure: null });
   }
 
   edit(text: string): void {
@@ -78,11 +90,11 @@ export class DocumentStore extends Store<DocumentState> {
   }
 
   report(error: unknown): void {
-    this.patch({ error: errorText(error) });
+    this.patch({ error: errorText(error), failure: null });
   }
 
   clearError(): void {
-    this.patch({ error: "" });
+    this.patch({ error: "", failure: null });
   }
 
   /** The draft as it goes to disk: the note's own line endings and byte-order mark. */
@@ -100,7 +112,7 @@ export class DocumentStore extends Store<DocumentState> {
     if (conflict) return false;
     if (text === this.state.savedText || !folder || !note) return true;
 
-    this.patch({ saving: true, error: "" });
+    this.patch({ saving: true, error: "", failure: null });
     const request = this.api.save(folder.path, { ...note, content: this.serialized() });
     // The outcome is recorded before anyone waiting on `pending` resumes, so
     // they all see the new record and no save in flight.
@@ -111,7 +123,8 @@ export class DocumentStore extends Store<DocumentState> {
       },
       (error: unknown) => {
         const message = errorText(error);
-        this.patch({ saving: false, error: message, conflict: message.includes("CONFLICT:") });
+        const conflict = message.includes("CONFLICT:");
+        this.patch({ saving: false, error: message, conflict, failure: conflict ? null : "save" });
         return this.finishSave(false);
       },
     );
@@ -136,8 +149,8 @@ export class DocumentStore extends Store<DocumentState> {
     this.cancelTimer();
     try {
       if (saveFirst && !(await this.save())) return false;
-      await body();
-      return true;
+      // A body may answer false for a refusal it has already explained.
+      return (await body()) !== false;
     } catch (error) {
       this.report(error);
       return false;
@@ -180,19 +193,64 @@ export class DocumentStore extends Store<DocumentState> {
   open(path: string): Promise<boolean> {
     return this.transition(async () => {
       const { folder } = this.state;
-      if (folder) this.load(await this.api.read(folder.path, path));
+      if (!folder) return;
+      try {
+        this.load(await this.api.read(folder.path, path));
+      } catch (error) {
+        // The notice names the file, which may not be the one still open.
+        throw `Could not open ${path}: ${errorText(error)}`;
+      }
     });
   }
 
-  /** A new note, or (copy) the draft kept under a new name; a copy works in conflict. */
+  /**
+   * A new note, or (copy) the draft kept under a new name; a copy works in
+   * conflict. A failure to create is kept in `createError` for the dialog
+   * that asked, not shown in the notice, which keeps what it showed.
+   */
   create(path: string, copy = false): Promise<boolean> {
+    return this.createNote(path, () => (copy ? this.serialized() : newNoteContent(path)), !copy);
+  }
+
+  /** A kept draft written back as a new note of the active folder, which then opens. */
+  createWithContent(path: string, content: string): Promise<boolean> {
+    return this.createNote(path, () => content, true);
+  }
+
+  private async createNote(path: string, content: () => string, saveFirst: boolean): Promise<boolean> {
+    this.createError = "";
     return this.transition(async () => {
       const { folder } = this.state;
       if (!folder) return;
       await this.pending;
-      const content = copy ? this.serialized() : newNoteContent(path);
-      this.load(await this.api.create(folder.path, path, content));
-    }, !copy);
+      let created: Note;
+      try {
+        created = await this.api.create(folder.path, path, content());
+      } catch (error) {
+        this.createError = errorText(error);
+        return false;
+      }
+      this.load(created);
+    }, saveFirst);
+  }
+
+  /** Why the last `create` failed, for the dialog; empty when it did not fail there. */
+  createError = "";
+
+  /** Resolves once no transition or save runs, or after `limitMs`, whichever comes first. */
+  async idle(limitMs = 5000): Promise<void> {
+    const deadline = Date.now() + limitMs;
+    while ((this.state.busy || this.pending) && Date.now() < deadline) {
+      await new Promise((resume) => setTimeout(resume, 25));
+    }
+  }
+
+  /** Closes the open note without saving, after the user confirmed it. */
+  discardDraft(): Promise<boolean> {
+    return this.transition(async () => {
+      await this.pending;
+      this.load(null);
+    }, false);
   }
 
   /** Discards the draft and reads the open note again. */
@@ -226,9 +284,15 @@ export class DocumentStore extends Store<DocumentState> {
     try {
       disk = await this.api.read(folder.path, note.path);
     } catch (error) {
-      if (this.state.note === note && !this.state.busy) {
-        this.cancelTimer();
-        this.patch({ conflict: true, error: UNREADABLE_NOTE_MESSAGE + errorText(error) });
+      if (this.state.note !== note || this.state.busy) return;
+      this.cancelTimer();
+      if (this.dirty) {
+        // The draft stays; saving a copy or discarding it lets the user go on.
+        this.patch({ conflict: true, error: unreadableNoteMessage(note.path, error), failure: "gone" });
+      } else {
+        // Nothing would be lost: close it rather than trap the user in a note that cannot be saved.
+        this.load(null);
+        this.patch({ error: closedNoteMessage(note.path, error) });
       }
       return;
     }

@@ -1,7 +1,7 @@
 import type { SortOrder } from "../files/documentOrder";
 import type { Dialog, Page } from "../pages";
 import type { Preferences } from "./preferences";
-import type { Asset, Entry, Folder } from "./records";
+import type { Asset, Entry, Folder, RecoveredDraft } from "./records";
 
 /** A PDF or image shown in the reader, with the folder it belongs to. */
 export interface AssetTarget {
@@ -58,6 +58,10 @@ export interface WorkspaceState {
   readonly dialog: DialogState | null;
   /** Bumped by every refresh; the reader re-reads the shown file on it. */
   readonly refreshCount: number;
+  /** Drafts kept when the app had to quit without saving them. */
+  readonly recovered: readonly RecoveredDraft[];
+  /** Closing the window was refused (a failed save or a conflict): the notice offers to keep the draft and quit. */
+  readonly closeRefused: boolean;
 }
 
 export const NO_LISTING: ListingState = Object.freeze({
@@ -91,6 +95,8 @@ export function initialWorkspaceState(preferences: Preferences): WorkspaceState 
     preferences,
     dialog: null,
     refreshCount: 0,
+    recovered: [],
+    closeRefused: false,
   };
 }
 

@@ -1,0 +1,142 @@
+#include "host/recovered_drafts.hpp"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "files/limits.hpp"
+#include "host/user_data_dir.hpp"
+#include "support/os_error.hpp"
+#include "support/path_text.hpp"
+#include "support/temp_file.hpp"
+
+namespace fernleaf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDescription = ".json";
+
+uint64_t now_milliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string utc_stamp(uint64_t milliseconds) {
+  const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
+}
+
+// The note's own name without its ending, kept to characters any file system takes.
+std::string stem_of(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (const char* ending : {".markdown", ".md"}) {
+    const size_t length = std::char_traits<char>::length(ending);
+    if (name.size() > length && strncasecmp(name.c_str() + name.size() - length, ending, length) == 0) {
+      name.resize(name.size() - length);
+      break;
+    }
+  }
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':') c = '_';
+  }
+  if (name.empty() || name[0] == '.') name = "Untitled" + name;
+  return name.substr(0, 120);
+}
+
+// A kept draft's file name: what the list gave, nothing that reaches elsewhere.
+bool plain_draft_name(const std::string& id) {
+  return !id.empty() && id[0] != '.' && id.find('/') == std::string::npos && id.size() > 3 &&
+         id.compare(id.size() - 3, 3, ".md") == 0;
+}
+
+Result<std::string> read_whole(const fs::path& file, uint64_t limit) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail(os_error_text(errno));
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    if (bytes.size() > limit) return fail("This draft is too large to show.");
+  }
+  return bytes;
+}
+
+}  // namespace
+
+Result<RecoveredDrafts> kept_drafts() {
+  auto data = user_data_dir();
+  if (!data) return data.failure();
+  return RecoveredDrafts(*data / "recovered");
+}
+
+nlohmann::ordered_json to_json(const RecoveredDraft& draft) {
+  return {{"id", draft.id},           {"folder", draft.folder},   {"path", draft.path},
+          {"saved", draft.saved},     {"content", draft.content}, {"file", draft.file}};
+}
+
+Result<std::string> RecoveredDrafts::keep(const std::string& notes_folder, const std::string& path,
+                                          const std::string& content) {
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  if (error) return fail("Could not keep your draft: " + os_error_text(error.value()));
+  const uint64_t saved = now_milliseconds();
+  const std::string base = stem_of(path) + "-" + utc_stamp(saved);
+  std::string id = base + ".md";
+  for (int n = 2; fs::exists(folder_ / id, error) || fs::exists(folder_ / (id + std::string(kDescription)), error); ++n) {
+    id = base + "-" + std::to_string(n) + ".md";
+  }
+  const nlohmann::ordered_json description = {{"folder", notes_folder}, {"path", path}, {"saved", saved}};
+  // The draft first: a description never points at nothing.
+  if (auto written = write_file_atomically(folder_ / id, content); !written) {
+    return fail("Could not keep your draft: " + written.error());
+  }
+  if (auto written = write_file_atomically(folder_ / (id + std::string(kDescription)), description.dump()); !written) {
+    return fail("Could not keep your draft: " + written.error());
+  }
+  return path_text(folder_ / id);
+}
+
+Result<std::vector<RecoveredDraft>> RecoveredDrafts::list() const {
+  std::vector<RecoveredDraft> drafts;
+  std::error_code error;
+  if (!fs::exists(folder_, error)) return drafts;
+  for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!plain_draft_name(name) || !it->is_regular_file(error)) continue;
+    auto description = read_whole(folder_ / (name + std::string(kDescription)), 64 * 1024);
+    auto content = read_whole(it->path(), files::kNoteLimit);
+    if (!description || !content) continue;
+    const auto parsed = nlohmann::json::parse(*description, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object() || !parsed.value("folder", nlohmann::json()).is_string() ||
+        !parsed.value("path", nlohmann::json()).is_string() || !parsed.value("saved", nlohmann::json()).is_number_unsigned()) {
+      continue;
+    }
+    drafts.push_back({name, parsed["folder"].get<std::string>(), parsed["path"].get<std::string>(),
+                      parsed["saved"].get<uint64_t>(), std::move(*content), path_text(it->path())});
+  }
+  if (error) return fail("Could not read your kept drafts: " + os_error_text(error.value()));
+  std::sort(drafts.begin(), drafts.end(), [](const auto& a, const auto& b) { return a.saved < b.saved || (a.saved == b.saved && a.id < b.id); });
+  return drafts;
+}
+
+Result<void> RecoveredDrafts::forget(const std::string& id) {
+  if (!plain_draft_name(id)) return fail("This is not a kept draft.");
+  std::error_code error;
+  fs::remove(folder_ / id, error);
+  if (error) return fail("Could not delete the kept draft: " + os_error_text(error.value()));
+  fs::remove(folder_ / (id + std::string(kDescription)), error);
+  if (error) return fail("Could not delete the kept draft: " + os_error_text(error.value()));
+  return {};
+}
+
+}  // namespace fernleaf
