@@ -1,16 +1,13 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { loadPdfJs } from "./editing/pdfLoader";
 import { AppShell } from "./shell/AppShell";
 import { shellBridge } from "./shell/bridge";
 import { DocumentStore } from "./shell/state/documentStore";
 import { createNotesApi } from "./shell/state/notesApi";
 import { readPreferences, type PreferenceStorage } from "./shell/state/preferences";
 import { WorkspaceStore } from "./shell/state/workspaceStore";
+import { TaskTracker } from "./tasks/taskTracker";
 import "./styles.css";
-
-// Until the viewer lands, the loader is reachable for the start-up checks.
-(window as unknown as { fernleafLoadPdf?: typeof loadPdfJs }).fernleafLoadPdf = loadPdfJs;
 
 function pageStorage(): PreferenceStorage | null {
   try {
@@ -25,10 +22,11 @@ const bridge = shellBridge();
 const api = createNotesApi(bridge);
 const documents = new DocumentStore(api);
 const storage = pageStorage();
-const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage));
+const tasks = new TaskTracker(api, documents);
+const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage), tasks);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell documents={documents} workspace={workspace} bridge={bridge} />
+    <AppShell documents={documents} workspace={workspace} tasks={tasks} bridge={bridge} />
   </StrictMode>,
 );

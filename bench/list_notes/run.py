@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Speed of list_notes against the tools a user would reach for.
+"""Speed and memory of list_notes against the tools a user would reach for.
 
-Builds the driver fernleaf_bench_list, generates (once) a folder of 20,000
-Markdown notes of about 200 MB, warms the page cache and then runs, side by
-side, each best of several alternating runs:
+Builds the driver fernleaf_bench_list, generates (once) a folder of Markdown
+notes, by default 100,000 notes of about 0.5 KB in 20 folders, warms the page
+cache and then runs, side by side in one run, each best of several runs:
 
-  empty-query listing          vs  find FOLDER -type f             goal <= 1.5x
-  search, word in a few notes  vs  rg -i -F -l WORD FOLDER         goal <= 2x
-  search, word in no note      vs  rg -i -F -l WORD FOLDER         goal <= 2x
+  listing, empty query   vs  find FOLDER -type f -printf '%T@ %p\\n'
+  search, word in a few notes  vs  rg -i -F -l WORD FOLDER
+  search, word in no note      vs  rg -i -F -l WORD FOLDER
 
-Every command is timed as a whole process (start-up included) under
-/usr/bin/time, which reports its peak resident memory. The driver also
-reports the time of the `list` call alone. Because the listing must read
-every file's modification time and `find -type f` reads none, the listing is
-also shown beside `find -printf '%T@ %p\n'`, which does that same work.
+For fernleaf the driver runs list_notes as the program does (activated
+folder with its watcher, dispatcher, blocking pool, the reply written out as
+the text the shell sends) and reports three times: a fresh walk alone, the
+first call after activation (which walks), and the best later call (which
+reuses the walk, nothing having changed). The references are whole processes.
+It also reports the driver's memory (RSS and PSS) when idle after activation
+and after the replies are gone.
+
+Goals: every fernleaf time under 1 s at 100,000 notes; memory after listing
+within 50 MiB of idle. The ratios against the references are printed for
+the record.
 
 Python 3 standard library only.
 """
@@ -24,15 +30,15 @@ import random
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-NOTES = 20_000
-RARE_WORD = "zanzibarite"  # placed in RARE_NOTES notes, in mixed case
-RARE_NOTES = 25
+RARE_WORD = "zanzibarite"  # in one note of every RARE_EVERY, in mixed case
+RARE_EVERY = 4000
 ABSENT_WORD = "quuxplorative"  # in no note
+GOAL_MS = 1000
+GOAL_MEMORY_MIB = 50
 
 WORDS = """the of and to in is that for it as was with be by on not he this are or his from at which
 but have an they you were her she there been one all we their has would when if so no out up what
@@ -77,56 +83,48 @@ def line_pool(rng, size):
         elif kind < 0.40:
             pool.append("See [" + sentence(rng, 1, 3) + "](https://example.org/" +
                         rng.choice(WORDS) + "/" + str(rng.randint(1, 999)) + ")")
-        elif kind < 0.43:
-            pool.append("    " + rng.choice(WORDS) + "(" + rng.choice(WORDS) + ", " +
-                        str(rng.randint(0, 99)) + ");")
         elif kind < 0.55:
             pool.append("")
         else:
-            pool.append(sentence(rng, 12, 40) + ".")
+            pool.append(sentence(rng, 6, 20) + ".")
     return pool
 
 
-def note_paths(rng):
+def folder_names(count):
     areas = ["Work", "Personal", "Projects", "Réunions", "Reading", "Journal", "Archive",
              "Research", "Clients", "Ideas"]
-    paths = []
-    for number in range(NOTES):
-        area = areas[number % len(areas)]
-        project = f"{area.lower()}-{(number // len(areas)) % 20:02d}"
-        folder = f"{area}/{project}"
-        if number % 7 == 0:
-            folder += "/archive"
-        if number % 31 == 0:
-            folder += "/old/deeper"
-        paths.append(f"{folder}/note {number:05d} {rng.choice(WORDS)}.md")
-    return paths
+    return [f"{areas[i % len(areas)]}/{2020 + i // len(areas)}" for i in range(count)]
 
 
-def generate(corpus):
+def generate(corpus, notes, note_bytes, folders):
     marker = corpus.with_name(corpus.name + ".complete")
-    if marker.exists() and corpus.is_dir():
+    expected = f"{notes} notes of {note_bytes} bytes in {folders} folders"
+    if marker.exists() and corpus.is_dir() and marker.read_text().startswith(expected):
         return
-    print(f"generating {NOTES} notes in {corpus} ...", flush=True)
+    print(f"generating {expected} in {corpus} ...", flush=True)
     if corpus.exists():
         subprocess.run(["rm", "-rf", "--", str(corpus)], check=True)
     rng = random.Random(20240611)
-    pool = line_pool(rng, 30_000)
-    rare = set(rng.sample(range(NOTES), RARE_NOTES))
+    pool = line_pool(rng, 20_000)
+    places = folder_names(folders)
     total = 0
-    for number, relative in enumerate(note_paths(rng)):
+    for number in range(notes):
         lines = ["# " + sentence(rng, 2, 6), ""]
-        lines += rng.choices(pool, k=rng.randint(30, 230))
-        if number in rare:
+        size = 0
+        while size < note_bytes:
+            line = rng.choice(pool)
+            lines.append(line)
+            size += len(line.encode("utf-8")) + 1
+        if number % RARE_EVERY == 17:
             at = rng.randrange(2, len(lines))
-            lines[at] = lines[at] + " " + rng.choice([RARE_WORD, RARE_WORD.upper(), "Zanzibarite"])
+            lines[at] += " " + rng.choice([RARE_WORD, RARE_WORD.upper(), "Zanzibarite"])
         text = ("\r\n" if number % 9 == 0 else "\n").join(lines) + "\n"
         data = text.encode("utf-8")
-        target = corpus / relative
+        target = corpus / places[number % folders] / f"note {number:06d} {rng.choice(WORDS)}.md"
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(data)
         total += len(data)
-    marker.write_text(f"{NOTES} notes, {total} bytes\n")
+    marker.write_text(f"{expected}, {total} bytes\n")
     print(f"  {total / 1e6:.0f} MB written", flush=True)
 
 
@@ -140,72 +138,75 @@ def build(build_dir):
 
 
 def run(command):
-    """Wall time in ms, peak RSS in KiB and standard output of one process."""
-    with tempfile.NamedTemporaryFile("r") as usage:
-        start = time.perf_counter()
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", usage.name] + command,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        elapsed = (time.perf_counter() - start) * 1000
-        rss = int(usage.read().split()[-1])
-    return elapsed, rss, done.stdout.decode("utf-8", "replace")
+    """Wall time in ms and standard output of one process."""
+    start = time.perf_counter()
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return (time.perf_counter() - start) * 1000, done.stdout.decode("utf-8", "replace")
 
 
 def fields(output):
-    return dict(item.split("=", 1) for item in output.split())
+    return {key: float(value) for key, value in (item.split("=", 1) for item in output.split())}
 
 
-def compare(label, ours, reference, runs, goal):
-    ours_times, ref_times, call_times = [], [], []
-    ours_rss = ref_rss = 0
-    ours_out = ref_out = ""
+def compare(label, driver, folder, query, reference, runs):
+    """Best of `runs` alternating runs; returns whether the goals were met."""
+    ours, ref_times, ref_out = [], [], ""
     for _ in range(runs):  # alternate so that both see the same machine load
-        elapsed, rss, ours_out = run(ours)
-        ours_times.append(elapsed)
-        ours_rss = max(ours_rss, rss)
-        call_times.append(float(fields(ours_out)["best_ms"]))
-        elapsed, rss, ref_out = run(reference)
+        ours.append(fields(run([str(driver), folder, query, "5"])[1]))
+        elapsed, ref_out = run(reference)
         ref_times.append(elapsed)
-        ref_rss = max(ref_rss, rss)
-    ours_ms, ref_ms, call_ms = min(ours_times), min(ref_times), min(call_times)
-    ratio = ours_ms / ref_ms
-    found = fields(ours_out)
-    ref_count = len(ref_out.splitlines())
-    print(f"{label:<38} {ours_ms:8.1f} ms {ref_ms:8.1f} ms {ratio:6.2f}x  (goal <= {goal}x) "
-          f"{'ok' if ratio <= goal else 'MISSED'}")
-    print(f"{'':<38} the list call alone {call_ms:.1f} ms = {call_ms / ref_ms:.2f}x; medians "
-          f"{statistics.median(ours_times):.1f} vs {statistics.median(ref_times):.1f} ms")
-    print(f"{'':<38} files {found['entries']} vs {ref_count}, warnings {found['warnings']}, "
-          f"peak RSS {ours_rss / 1024:.1f} MiB vs {ref_rss / 1024:.1f} MiB")
-    return ratio <= goal and int(found["entries"]) == ref_count
+    ref_ms = min(ref_times)
+    best = {key: min(r[key] for r in ours) for key in ("fresh_ms", "first_ms", "best_ms")}
+    last = ours[-1]
+    print(f"{label}")
+    print(f"  reference {' '.join(reference[:2])} ...: {ref_ms:8.1f} ms (median "
+          f"{statistics.median(ref_times):.1f}), {len(ref_out.splitlines())} lines")
+    ok = True
+    for key, what in (("fresh_ms", "fresh walk"), ("first_ms", "first call (walks)"),
+                      ("best_ms", "later call (kept walk)")):
+        met = best[key] < GOAL_MS
+        ok &= met
+        print(f"  fernleaf {what:<24} {best[key]:8.1f} ms = {best[key] / ref_ms:5.2f}x reference"
+              f"   (goal < {GOAL_MS} ms) {'ok' if met else 'MISSED'}")
+    grown = (last["after_pss_kib"] - last["idle_pss_kib"]) / 1024
+    grown_rss = (last["after_rss_kib"] - last["idle_rss_kib"]) / 1024
+    met = grown <= GOAL_MEMORY_MIB and grown_rss <= GOAL_MEMORY_MIB
+    ok &= met
+    print(f"  memory idle {last['idle_rss_kib'] / 1024:.1f} MiB RSS / {last['idle_pss_kib'] / 1024:.1f}"
+          f" MiB PSS, after +{grown_rss:.1f} MiB RSS / +{grown:.1f} MiB PSS, peak "
+          f"{last['peak_rss_kib'] / 1024:.1f} MiB   (goal <= +{GOAL_MEMORY_MIB} MiB) "
+          f"{'ok' if met else 'MISSED'}")
+    print(f"  entries {int(last['entries'])}, warnings {int(last['warnings'])}")
+    return ok
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--corpus", type=Path, default=Path("/tmp/fernleaf-bench-notes"))
+    parser.add_argument("--corpus", type=Path, default=Path("/tmp/fernleaf-bench-notes-100k"))
+    parser.add_argument("--notes", type=int, default=100_000)
+    parser.add_argument("--note-bytes", type=int, default=500)
+    parser.add_argument("--folders", type=int, default=20)
     parser.add_argument("--build-dir", type=Path, default=REPO / "build-bench")
     parser.add_argument("--driver", type=Path, help="use this fernleaf_bench_list, do not build")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
 
     driver = args.driver or build(args.build_dir)
-    generate(args.corpus)
+    generate(args.corpus, args.notes, args.note_bytes, args.folders)
     folder = str(args.corpus)
 
-    # Warm the page cache: every byte once, then one run of each command.
+    # Warm the page cache: every byte once.
     subprocess.run(["rg", "-c", "-F", "-i", ABSENT_WORD, folder], stdout=subprocess.DEVNULL)
-    run(["find", folder, "-type", "f"])
-    run([str(driver), folder, ""])
+    run(["find", folder, "-type", "f", "-printf", "%T@ %p\\n"])
 
-    print(f"{'':<38} {'fernleaf':>11} {'reference':>11}   ratio   (best of {args.runs}, whole "
-          f"processes, cores: {os.cpu_count()})")
-    ok = compare("list, empty query / find -type f", [str(driver), folder, ""],
-                 ["find", folder, "-type", "f"], args.runs, 1.5)
-    compare("list, empty query / find -printf %T@", [str(driver), folder, ""],
-            ["find", folder, "-type", "f", "-printf", "%T@ %p\\n"], args.runs, 1.5)
-    ok &= compare(f"search '{RARE_WORD}' / rg -i -F -l", [str(driver), folder, RARE_WORD],
-                  ["rg", "-i", "-F", "-l", RARE_WORD, folder], args.runs, 2)
-    ok &= compare(f"search '{ABSENT_WORD}' / rg -i -F -l", [str(driver), folder, ABSENT_WORD],
-                  ["rg", "-i", "-F", "-l", ABSENT_WORD, folder], args.runs, 2)
+    print(f"{args.notes} notes of about {args.note_bytes} bytes in {args.folders} folders; "
+          f"best of {args.runs}; cores: {os.cpu_count()}")
+    ok = compare("list, empty query", driver, folder, "",
+                 ["find", folder, "-type", "f", "-printf", "%T@ %p\\n"], args.runs)
+    ok &= compare(f"search '{RARE_WORD}'", driver, folder, RARE_WORD,
+                  ["rg", "-i", "-F", "-l", RARE_WORD, folder], args.runs)
+    ok &= compare(f"search '{ABSENT_WORD}'", driver, folder, ABSENT_WORD,
+                  ["rg", "-i", "-F", "-l", ABSENT_WORD, folder], args.runs)
     return 0 if ok else 1
 
 

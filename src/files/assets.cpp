@@ -3,13 +3,11 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "files/bounded_read.hpp"
 #include "files/file_kinds.hpp"
 #include "files/limits.hpp"
 #include "files/path_rules.hpp"
-#include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 
 namespace fernleaf::files {
 namespace {
@@ -37,12 +35,19 @@ Result<Asset> read_asset(const std::filesystem::path& root, const std::string& r
   if (!canonical) return canonical.failure();
   if (!lies_inside(root, *canonical)) return fail("This path points outside your notes folder.");
 
-  struct stat own;
-  if (::lstat(full.c_str(), &own) != 0) return os_failure(errno);
-  if (S_ISLNK(own.st_mode)) return fail("Symbolic-link files are not supported.");
+  auto own = sys::lstat(full);
+  if (!own) return own.failure();
+  if (S_ISLNK(own->st_mode)) return fail("Symbolic-link files are not supported.");
 
+  // Read through the folder opened from the root with no link followed, so
+  // a folder swapped for a link since the checks cannot lead outside.
+  auto place = open_location(root, *canonical, relative);
+  if (!place) return place.failure();
+  auto file = open_for_reading(place->folder, place->name);
+  if (!file && file.os_error() == ELOOP) return fail("Symbolic-link files are not supported.");
+  if (!file) return file.failure();
   std::string bytes;
-  auto size = read_bounded(full, kAssetLimit, bytes);
+  auto size = read_bounded(*file, kAssetLimit, bytes);
   if (!size) return size.failure();
   if (*size > kAssetLimit) return fail("This file exceeds the 50 MiB viewer limit.");
   return Asset{relative, std::move(*mime), base64(std::string_view(bytes.data(), *size))};

@@ -2,59 +2,51 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
-#include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 
 namespace fernleaf::files {
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+// O_NONBLOCK: opening a FIFO must not wait for a writer; it has no effect
+// on regular files.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
 
 }  // namespace
 
-Result<size_t> read_bounded(const std::filesystem::path& path, size_t limit, std::string& buffer) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it has no effect
-  // on regular files.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return os_failure(errno);
-  struct stat info;
-  if (::fstat(file.get(), &info) != 0) return os_failure(errno);
-  if (!S_ISREG(info.st_mode)) return fail("This is not a regular file.");
+Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
+  auto info = sys::fstat(file);
+  if (!info) return info.failure();
+  if (!S_ISREG(info->st_mode)) return fail("This is not a regular file.");
 
   const size_t most = limit + 1;
   // The size is only a hint: the file may grow or shrink while it is read.
-  const size_t hint = std::min(static_cast<size_t>(std::max<off_t>(info.st_size, 0)), limit) + 1;
+  const size_t hint = std::min(static_cast<size_t>(std::max<off_t>(info->st_size, 0)), limit) + 1;
   if (buffer.size() < hint) buffer.resize(hint);
   size_t total = 0;
   while (total < most) {
     if (total == buffer.size())
       buffer.resize(std::min(most, std::max<size_t>(buffer.size() * 2, 4096)));
     const size_t want = std::min(buffer.size(), most) - total;
-    const ssize_t n = ::read(file.get(), buffer.data() + total, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_failure(errno);
-    }
-    if (n == 0) break;
-    total += static_cast<size_t>(n);
+    // From the start whatever was read before: a file is read again this way.
+    auto n = sys::pread(file, buffer.data() + total, want, static_cast<off_t>(total));
+    if (!n) return n.failure();
+    if (*n == 0) break;
+    total += *n;
   }
   return total;
+}
+
+Result<size_t> read_bounded(const std::filesystem::path& path, size_t limit, std::string& buffer) {
+  auto file = sys::open(path, kReadFlags);
+  if (!file) return file.failure();
+  return read_bounded(*file, limit, buffer);
+}
+
+Result<Fd> open_for_reading(const Fd& folder, std::string_view name) {
+  return sys::open_at(folder, name, kReadFlags | O_NOFOLLOW);
 }
 
 }  // namespace fernleaf::files

@@ -1,132 +1,101 @@
 #include "files/listing.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "files/file_kinds.hpp"
+#include "files/bounded_read.hpp"
 #include "files/note_text.hpp"
 #include "files/search_term.hpp"
 #include "files/tree_walk.hpp"
 #include "files/two_threads.hpp"
-#include "support/path_text.hpp"
+#include "support/system_calls.hpp"
 #include "support/unicode_text.hpp"
 
 namespace fernleaf::files {
 namespace {
 
-constexpr size_t kWarningCap = 10;
 constexpr size_t kSnippetLength = 180;
 // Below this many notes to read a second thread costs more than it saves.
 constexpr size_t kParallelFrom = 16;
 
-// The entry's path: raw bytes as text, every "\" turned into "/".
-std::string listed_path(std::string_view relative) {
-  std::string out = native_path_text(relative);
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
-
 // A note that did not match by its path and whose text must be read.
 struct Pending {
-  size_t entry = 0;
-  size_t order = 0;
-  std::string absolute;
+  uint32_t file = 0;
   bool matched = false;
+  std::optional<std::string> snippet;
   std::string problem;  // why its text could not be searched
 };
 
-// Everything the walk found, in walk order. `order` numbers count files and
-// problems together, so that warnings can be put back in the order a
-// one-by-one search gives them after two threads have read the notes.
-// Lower-cased paths are packed into one buffer: a large folder then costs
-// few allocations.
-struct Walked {
-  std::vector<Entry> entries;
-  std::string keys;
-  std::vector<size_t> key_ends;
-  std::vector<Pending> pending;
-  std::vector<std::pair<size_t, std::string>> problems;  // order, message
+// One searching thread's open folder: notes are opened by name inside it,
+// and it stays open while the next notes lie in the same folder. Looking up
+// every note's whole path from the root cost more than reading the note.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const Result<Fd>& root) : root_(root) {}
 
-  std::string_view key(size_t i) const {
-    const size_t begin = i == 0 ? 0 : key_ends[i - 1];
-    return std::string_view(keys).substr(begin, key_ends[i] - begin);
+  // The folder holding `path` (below the root), opened without following a
+  // link on the way: the walk did not follow any either.
+  const Result<Fd>& holding(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? "" : path.substr(0, slash);
+    if (!opened_ || folder != relative_) {
+      relative_.assign(folder);
+      folder_ = root_ ? sys::open_beneath(*root_, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                      : Result<Fd>(root_.failure());
+      opened_ = true;
+    }
+    return folder_;
   }
+
+ private:
+  const Result<Fd>& root_;
+  bool opened_ = false;
+  std::string relative_;
+  Result<Fd> folder_ = Fd();
 };
 
-Walked walk(const std::filesystem::path& root, const SearchTerm& term) {
-  Walked walked;
-  size_t order = 0;
-  size_t problems = 0;
-  WalkVisitor visitor;
-  visitor.select = [&term](std::string_view relative, std::string_view name) {
-    const FileKind kind = kind_of(name);
-    if (kind == FileKind::Other) return Report::Skip;
-    if (term.empty()) return Report::FileWithTime;
-    // The lower-cased path, with the same mapping as the query.
-    if (to_lower(listed_path(relative)).find(term.text()) != std::string::npos)
-      return Report::FileWithTime;
-    // An asset matches by its path only; a note may still match by its text.
-    return kind == FileKind::Note ? Report::File : Report::Skip;
-  };
-  visitor.files = [&](size_t count) {
-    walked.entries.reserve(count);
-    walked.key_ends.reserve(count);
-  };
-  visitor.problem = [&](std::string message) {
-    // Problems past the cap can never be among the first ten warnings.
-    if (problems++ < kWarningCap) walked.problems.emplace_back(order, std::move(message));
-    ++order;
-  };
-  visitor.file = [&](std::string_view relative, std::string_view name, Report report,
-                     uint64_t modified) {
-    Entry& entry = walked.entries.emplace_back();
-    entry.path = listed_path(relative);
-    entry.name = native_path_text(name);
-    entry.modified = modified;
-    walked.keys.append(to_lower(entry.path));
-    walked.key_ends.push_back(walked.keys.size());
-    if (report == Report::File) {
-      Pending& pending = walked.pending.emplace_back();
-      pending.entry = walked.entries.size() - 1;
-      pending.order = order;
-      absolute_path(root, relative, pending.absolute);
-    }
-    ++order;
-  };
-  walk_tree(root, visitor);
-  return walked;
+Result<std::string_view> note_text(OpenFolder& folders, std::string_view path, std::string& buffer) {
+  const Result<Fd>& folder = folders.holding(path);
+  if (!folder) return folder.failure();
+  auto file = open_for_reading(*folder, path.substr(path.rfind('/') + 1));
+  if (!file) return file.failure();
+  return text_in(*file, buffer);
 }
 
 // Reads a note's text and decides whether one of its lines matches.
-void search_content(const SearchTerm& term, Pending& pending, Entry& entry, std::string& buffer) {
-  auto text = text_in(pending.absolute, buffer);
+void search_content(const WalkSnapshot& walk, const SearchTerm& term, Pending& pending,
+                    OpenFolder& folders, std::string& buffer) {
+  const std::string_view path = walk.path(pending.file);
+  auto text = note_text(folders, path, buffer);
   if (!text) {
-    pending.problem = entry.path + ": " + text.error();
+    pending.problem = std::string(path) + ": " + text.error();
     return;
   }
   const auto line = term.first_matching_line(*text);
   if (!line) return;
   pending.matched = true;
-  entry.snippet = std::string(first_code_points(trim_white_space(*line), kSnippetLength));
-  entry.modified = modified_milliseconds(pending.absolute.c_str());
+  pending.snippet.emplace(first_code_points(trim_white_space(*line), kSnippetLength));
 }
 
 // Searches the notes that need their text read on two threads. Each takes the
 // next note in turn and keeps one reusable read buffer, so memory stays at two
 // note-sized buffers whatever the folder holds.
-void search_contents(const SearchTerm& term, Walked& walked) {
+void search_contents(const WalkSnapshot& walk, const std::filesystem::path& root,
+                     const SearchTerm& term, std::vector<Pending>& pending) {
   std::atomic<size_t> next{0};
-  const size_t count = walked.pending.size();
+  const size_t count = pending.size();
+  const Result<Fd> root_folder = sys::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const auto work = [&] {
+    OpenFolder folders(root_folder);
     std::string buffer;
-    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-      Pending& pending = walked.pending[i];
-      search_content(term, pending, walked.entries[pending.entry], buffer);
-    }
+    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+      search_content(walk, term, pending[i], folders, buffer);
   };
   if (count < kParallelFrom) {
     work();
@@ -135,77 +104,93 @@ void search_contents(const SearchTerm& term, Walked& walked) {
   }
 }
 
-std::vector<std::string> first_warnings(Walked& walked) {
-  // The first ten are among the first ten of each kind.
-  std::vector<std::pair<size_t, std::string>> all = std::move(walked.problems);
-  size_t unreadable = 0;
-  for (Pending& pending : walked.pending) {
-    if (pending.problem.empty()) continue;
-    all.emplace_back(pending.order, std::move(pending.problem));
-    if (++unreadable == kWarningCap) break;
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+// The walk's warnings and the notes that could not be read, the first ten by
+// their place in the walk. Both lists are in walk order already.
+std::vector<std::string> first_warnings(const WalkSnapshot& walk, std::vector<Pending>& pending) {
   std::vector<std::string> out;
-  for (auto& [order, message] : all) {
-    if (out.size() == kWarningCap) break;
-    out.push_back(std::move(message));
+  const auto& problems = walk.problems();
+  size_t p = 0;
+  auto unreadable = pending.begin();
+  const auto next_unreadable = [&] {
+    while (unreadable != pending.end() && unreadable->problem.empty()) ++unreadable;
+  };
+  next_unreadable();
+  while (out.size() < kWarningCap) {
+    const bool have_problem = p < problems.size();
+    const bool have_unreadable = unreadable != pending.end();
+    if (!have_problem && !have_unreadable) break;
+    if (have_problem &&
+        (!have_unreadable || problems[p].order < walk.order(unreadable->file))) {
+      out.push_back(problems[p++].message);
+    } else {
+      out.push_back(std::move(unreadable->problem));
+      ++unreadable;
+      next_unreadable();
+    }
   }
   return out;
 }
 
-// Puts entries[order[i]] at position i for every i, in place: `order` is a
-// permutation of all positions.
-void rearrange(std::vector<Entry>& entries, std::vector<size_t>& order) {
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    Entry held = std::move(entries[start]);
-    size_t at = start;
-    while (true) {
-      const size_t from = order[at];
-      order[at] = at;
-      if (from == start) {
-        entries[at] = std::move(held);
-        break;
-      }
-      entries[at] = std::move(entries[from]);
-      at = from;
+}  // namespace
+
+Selection select_files(std::shared_ptr<const WalkSnapshot> shared, const std::filesystem::path& root,
+                       const std::string& query) {
+  Selection selection;
+  selection.walk = std::move(shared);
+  const WalkSnapshot& walk = *selection.walk;
+  const SearchTerm term(query);
+  if (term.empty()) {
+    selection.files.reserve(walk.size());
+    for (uint32_t i : walk.sorted()) selection.files.push_back({i, std::nullopt});
+    for (const auto& problem : walk.problems()) selection.warnings.push_back(problem.message);
+    return selection;
+  }
+
+  // 0: no match; 1: by its path; 2: by its text, see `pending`.
+  std::vector<uint8_t> matched(walk.size(), 0);
+  std::vector<Pending> pending;
+  for (uint32_t i = 0; i < walk.size(); ++i) {
+    if (walk.key(i).find(term.text()) != std::string_view::npos) {
+      matched[i] = 1;
+    } else if (walk.kind(i) == FileKind::Note) {
+      // An asset matches by its path only; a note may still match by its text.
+      pending.push_back(Pending{i});
     }
   }
+  search_contents(walk, root, term, pending);
+
+  std::vector<Pending*> by_file(walk.size(), nullptr);
+  for (Pending& note : pending) {
+    if (!note.matched) continue;
+    matched[note.file] = 2;
+    by_file[note.file] = &note;
+  }
+  for (uint32_t i : walk.sorted()) {
+    if (matched[i] == 0) continue;
+    Selection::File& file = selection.files.emplace_back(Selection::File{i, std::nullopt});
+    if (matched[i] == 2) file.snippet = std::move(by_file[i]->snippet);
+  }
+  selection.warnings = first_warnings(walk, pending);
+  return selection;
 }
 
-}  // namespace
+Listing records(const Selection& selection) {
+  const WalkSnapshot& walk = *selection.walk;
+  Listing listing;
+  listing.entries.reserve(selection.files.size());
+  for (const Selection::File& file : selection.files) {
+    listing.entries.push_back(Entry{std::string(walk.path(file.index)),
+                                    std::string(walk.name(file.index)), walk.modified(file.index),
+                                    file.snippet});
+  }
+  listing.warnings = selection.warnings;
+  return listing;
+}
 
 Result<Listing> list(const std::filesystem::path& root, const std::string& query) {
   struct stat info;
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    return fail("Your notes folder is no longer available. Reconnect it or choose another folder.");
-
-  const SearchTerm term(query);
-  Walked walked = walk(root, term);
-  search_contents(term, walked);
-
-  // Listed entries first, by the byte order of their lower-cased UTF-8 paths
-  // (a prefix first; equal keys keep the walk's order); then the notes whose
-  // text did not match, which are dropped.
-  std::vector<bool> dropped(walked.entries.size(), false);
-  for (const Pending& pending : walked.pending)
-    if (!pending.matched) dropped[pending.entry] = true;
-  std::vector<size_t> order(walked.entries.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const auto listed_end =
-      std::stable_partition(order.begin(), order.end(), [&](size_t i) { return !dropped[i]; });
-  std::sort(order.begin(), listed_end, [&](size_t a, size_t b) {
-    const int by_key = walked.key(a).compare(walked.key(b));
-    return by_key != 0 ? by_key < 0 : a < b;
-  });
-  const size_t listed = static_cast<size_t>(listed_end - order.begin());
-  rearrange(walked.entries, order);
-  walked.entries.resize(listed);
-
-  Listing listing;
-  listing.warnings = first_warnings(walked);
-  listing.entries = std::move(walked.entries);
-  return listing;
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(kFolderGone);
+  return records(select_files(WalkSnapshot::take(root), root, query));
 }
 
 }  // namespace fernleaf::files

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/path_rules.hpp"
 #include "files/records.hpp"
+#include "support/fd.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf::files {
@@ -21,6 +23,14 @@ Result<std::string> text(const std::filesystem::path& absolute);
 // `text` into a buffer that the caller reuses from note to note; the view
 // points into `buffer`.
 Result<std::string_view> text_in(const std::filesystem::path& absolute, std::string& buffer);
+
+// `text_in` of a note already open, read from its start.
+Result<std::string_view> text_in(const Fd& file, std::string& buffer);
+
+// Opens the located note for reading, refusing a final link (one that took
+// the note's place since the checks): "Symbolic-link notes are not
+// supported.", or the os error text.
+Result<Fd> open_note(const Location& place);
 
 // The note at `relative` below `root`, with the revision of its bytes.
 Result<Note> read(const std::filesystem::path& root, const std::string& relative);

@@ -1,5 +1,6 @@
 #include "files/path_rules.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include "files/file_kinds.hpp"
 #include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 
 namespace fernleaf::files {
 namespace {
@@ -27,6 +29,58 @@ std::vector<std::string_view> named_components(std::string_view relative) {
     start = end + 1;
   }
   return out;
+}
+
+// What the checks found: the joined path, and where the file is (or is to
+// be) for real: its canonical folder and its name there.
+struct Checked {
+  std::filesystem::path full;
+  std::filesystem::path canonical_folder;
+  std::string name;
+};
+
+Failure cannot_access(std::string_view relative, const Failure& error) {
+  return Failure{"Cannot access " + std::string(relative) + ": " + error.message, error.os_error};
+}
+
+Result<Checked> check(const std::filesystem::path& root, const std::string& relative, Existing existing) {
+  if (!ordinary_relative(relative) || !markdown(relative)) return fail(kNotRelative);
+  Checked out;
+  out.full = join(root, relative);
+  const std::filesystem::path target =
+      existing == Existing::Required ? out.full : holding_folder(root, relative);
+  auto canonical = canonical_for(target, relative);
+  if (!canonical) return canonical.failure();
+  if (!lies_inside(root, *canonical)) return fail("This path points outside your notes folder.");
+  if (existing == Existing::New) {
+    out.canonical_folder = std::move(*canonical);
+    out.name = std::string(named_components(relative).back());
+    return out;
+  }
+  auto own = sys::lstat(out.full);
+  if (!own) return own.failure();
+  if (S_ISLNK(own->st_mode)) return fail("Symbolic-link notes are not supported.");
+  // The final component is no link, so the canonical path ends in its name.
+  out.canonical_folder = canonical->parent_path();
+  out.name = canonical->filename().native();
+  return out;
+}
+
+// The canonical folder, opened from the root with no link followed on the
+// way: if a folder was swapped for a link since the checks, this fails.
+Result<Fd> open_canonical_folder(const std::filesystem::path& root, const std::filesystem::path& canonical_folder,
+                                 std::string_view relative) {
+  if (!lies_inside(root, canonical_folder)) return fail("This path points outside your notes folder.");
+  auto root_folder = sys::open_absolute_nofollow(root, O_PATH | O_DIRECTORY);
+  if (!root_folder) return cannot_access(relative, root_folder.failure());
+  std::string_view below = canonical_folder.native();
+  below.remove_prefix(root.native().size());
+  while (!below.empty() && below.front() == '/') below.remove_prefix(1);
+  auto folder = sys::open_beneath(*root_folder, below, O_RDONLY | O_DIRECTORY);
+  // A folder that may be searched but not listed still holds writable notes.
+  if (!folder && folder.os_error() == EACCES) folder = sys::open_beneath(*root_folder, below, O_PATH | O_DIRECTORY);
+  if (!folder) return cannot_access(relative, folder.failure());
+  return folder;
 }
 
 }  // namespace
@@ -80,19 +134,24 @@ bool lies_inside(const std::filesystem::path& root, const std::filesystem::path&
 
 Result<std::filesystem::path> resolve(const std::filesystem::path& root,
                                       const std::string& relative, Existing existing) {
-  if (!ordinary_relative(relative) || !markdown(relative)) return fail(kNotRelative);
-  std::filesystem::path full = join(root, relative);
-  const std::filesystem::path target =
-      existing == Existing::Required ? full : holding_folder(root, relative);
-  auto canonical = canonical_for(target, relative);
-  if (!canonical) return canonical.failure();
-  if (!lies_inside(root, *canonical)) return fail("This path points outside your notes folder.");
-  if (existing == Existing::Required) {
-    struct stat own;
-    if (::lstat(full.c_str(), &own) != 0) return os_failure(errno);
-    if (S_ISLNK(own.st_mode)) return fail("Symbolic-link notes are not supported.");
-  }
-  return full;
+  auto checked = check(root, relative, existing);
+  if (!checked) return checked.failure();
+  return std::move(checked->full);
+}
+
+Result<Location> locate(const std::filesystem::path& root, const std::string& relative, Existing existing) {
+  auto checked = check(root, relative, existing);
+  if (!checked) return checked.failure();
+  auto folder = open_canonical_folder(root, checked->canonical_folder, relative);
+  if (!folder) return folder.failure();
+  return Location{std::move(*folder), std::move(checked->name), holding_folder(root, relative)};
+}
+
+Result<Location> open_location(const std::filesystem::path& root, const std::filesystem::path& canonical,
+                               std::string_view relative) {
+  auto folder = open_canonical_folder(root, canonical.parent_path(), relative);
+  if (!folder) return folder.failure();
+  return Location{std::move(*folder), canonical.filename().native(), canonical.parent_path()};
 }
 
 }  // namespace fernleaf::files

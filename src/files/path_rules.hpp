@@ -2,11 +2,16 @@
 // How a relative path from the interface is checked and joined to the notes
 // folder. The root is canonical (the registry canonicalises it), so
 // containment is a component-by-component prefix test of canonical paths.
+// The checks decide the messages; `locate` then opens the note's folder from
+// the root without following any link, so another program that swaps a
+// folder for a link between the check and the use makes the use fail
+// instead of leading it outside.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "support/fd.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf::files {
@@ -21,6 +26,20 @@ enum class Existing { Required, New };
 // not supported.".
 Result<std::filesystem::path> resolve(const std::filesystem::path& root,
                                       const std::string& relative, Existing existing);
+
+// A checked file's place, held open: the folder that holds (or is to hold)
+// it, opened from the root without following any link, and its name there.
+struct Location {
+  Fd folder;
+  std::string name;
+  // Root joined with the relative folder, for messages and the temp journal.
+  std::filesystem::path folder_path;
+};
+
+// `resolve`, then the folder opened. Failures: those of `resolve`, or
+// "Cannot access <relative>: <os error>" when the folder is no longer where
+// the checks found it.
+Result<Location> locate(const std::filesystem::path& root, const std::string& relative, Existing existing);
 
 // Pieces shared with the asset reader, which applies the same rules with its
 // own messages.
@@ -42,5 +61,12 @@ Result<std::filesystem::path> canonical_for(const std::filesystem::path& target,
 
 // True when `canonical` is `root` or lies below it, compared by components.
 bool lies_inside(const std::filesystem::path& root, const std::filesystem::path& canonical);
+
+// Opens the folder of an existing file whose canonical path `canonical` lies
+// inside `root` and whose final component is not a link (the caller checked
+// both): the canonical folder, walked from the root with no link followed.
+// Failure: "Cannot access <relative>: <os error>".
+Result<Location> open_location(const std::filesystem::path& root, const std::filesystem::path& canonical,
+                               std::string_view relative);
 
 }  // namespace fernleaf::files

@@ -2,20 +2,42 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "files/limits.hpp"
 #include "files/name_rules.hpp"
 #include "files/note_text.hpp"
 #include "files/path_rules.hpp"
 #include "files/revision.hpp"
-#include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 #include "support/temp_file.hpp"
 
 namespace fernleaf::files {
 namespace {
 
 constexpr const char* kTooLarge = "This note exceeds the 20 MiB limit.";
+constexpr const char* kChangedOnDisk =
+    "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.";
+constexpr const char* kChangedWhileSaving = "CONFLICT: This note changed while saving.";
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The note as the last look saw it, held open so that later looks are at
+// the same file, wherever its name has gone.
+struct LastLook {
+  Fd file;
+  struct stat info {};
+  std::string text;
+};
+
+// True while `look`'s file is unchanged: same size and modification time,
+// and the same bytes (a write within one clock tick of the look keeps the
+// time, so only the bytes tell). The change time is no help: the move
+// itself sets it.
+bool unchanged(const LastLook& look, std::string& buffer) {
+  auto now = sys::fstat(look.file);
+  if (!now || now->st_size != look.info.st_size || !same_time(now->st_mtim, look.info.st_mtim)) return false;
+  auto text = text_in(look.file, buffer);
+  return text && *text == look.text;
+}
 
 }  // namespace
 
@@ -23,34 +45,59 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
                   const std::string& content, const std::string& expected_revision) {
   // The size test comes before any path test.
   if (content.size() > kNoteLimit) return fail(kTooLarge);
-  auto full = resolve(root, relative, Existing::Required);
-  if (!full) return full.failure();
+  auto place = locate(root, relative, Existing::Required);
+  if (!place) return place.failure();
 
-  auto before = text(*full);
-  if (!before) return before.failure();
-  if (revision(*before) != expected_revision)
-    return fail("CONFLICT: This note changed on disk. Reload it or save your draft as a copy.");
-
-  struct stat info;
-  if (::stat(full->c_str(), &info) != 0) return os_failure(errno);
+  std::string buffer;
+  mode_t mode = 0;
+  {
+    auto file = open_note(*place);
+    if (!file) return file.failure();
+    auto before = text_in(*file, buffer);
+    if (!before) return before.failure();
+    if (revision(*before) != expected_revision) return fail(kChangedOnDisk);
+    // The note's own metadata, of the file just read.
+    auto info = sys::fstat(*file);
+    if (!info) return info.failure();
+    mode = info->st_mode;
+  }
   // Only a note that nobody may write is refused; anything else is left to
   // the folder's permissions when the file is moved.
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail("This note is read-only.");
+  if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail("This note is read-only.");
 
-  auto file = TempFile::create_in(holding_folder(root, relative));
-  if (!file) return file.failure();
-  FERNLEAF_TRY(file->write_all(content));
-  FERNLEAF_TRY(file->set_mode(info.st_mode & 07777));
-  FERNLEAF_TRY(file->sync());
+  auto folder = sys::duplicate(place->folder);
+  if (!folder) return folder.failure();
+  auto temp = TempFile::create_in(std::move(*folder), place->folder_path);
+  if (!temp) return temp.failure();
+  FERNLEAF_TRY(temp->write_all(content));
+  FERNLEAF_TRY(temp->set_mode(mode & 07777));
+  FERNLEAF_TRY(temp->sync());
 
-  // A second look just before the move narrows the window in which another
-  // program's change could be replaced unnoticed.
-  auto now = text(*full);
-  if (!now) return now.failure();
-  if (revision(*now) != expected_revision) return fail("CONFLICT: This note changed while saving.");
+  // The last look before the move, with the note held open from here on.
+  LastLook look;
+  {
+    auto file = open_note(*place);
+    if (!file) return file.failure();
+    auto now = text_in(*file, buffer);
+    if (!now) return now.failure();
+    if (revision(*now) != expected_revision) return fail(kChangedWhileSaving);
+    auto seen = sys::fstat(*file);
+    if (!seen) return seen.failure();
+    look = LastLook{std::move(*file), *seen, std::string(*now)};
+  }
+  // A file that already took the note's name is refused before anything moves.
+  auto named = sys::stat_at(place->folder, place->name, sys::Follow::NoLinks);
+  if (!named || !sys::same_file(*named, look.info)) return fail(kChangedWhileSaving);
 
-  auto moved = file->persist(*full);
-  if (!moved) return fail("Could not save note: " + moved.error());
+  // The move displaces whatever holds the name at that instant; it is
+  // accepted only when that is the file of the last look, unchanged since.
+  // Another program's write that came in between is then never replaced
+  // unnoticed: the move is undone and the save refused.
+  auto replaced = temp->replace_if(place->name, [&](const struct stat& displaced) {
+    return sys::same_file(displaced, look.info) && unchanged(look, buffer);
+  });
+  if (!replaced) return fail("Could not save note: " + replaced.error());
+  if (!*replaced) return fail(kChangedWhileSaving);
   return Note{relative, content, revision(content)};
 }
 
@@ -58,14 +105,14 @@ Result<Note> create(const std::filesystem::path& root, const std::string& relati
                     const std::string& content) {
   if (content.size() > kNoteLimit) return fail(kTooLarge);
   if (!portable_relative(relative)) return fail("Choose a valid cross-platform filename.");
-  auto full = resolve(root, relative, Existing::New);
-  if (!full) return full.failure();
+  auto place = locate(root, relative, Existing::New);
+  if (!place) return place.failure();
 
-  auto file = TempFile::create_in(holding_folder(root, relative));
-  if (!file) return file.failure();
-  FERNLEAF_TRY(file->write_all(content));
-  FERNLEAF_TRY(file->sync());
-  auto moved = file->persist_noclobber(*full);
+  auto temp = TempFile::create_in(std::move(place->folder), place->folder_path);
+  if (!temp) return temp.failure();
+  FERNLEAF_TRY(temp->write_all(content));
+  FERNLEAF_TRY(temp->sync());
+  auto moved = temp->persist_noclobber(place->name);
   if (!moved) return fail("Cannot create note (the name may already exist): " + moved.error());
   return Note{relative, content, revision(content)};
 }

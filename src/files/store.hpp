@@ -4,5 +4,6 @@
 #include "files/assets.hpp"
 #include "files/listing.hpp"
 #include "files/note_text.hpp"
+#include "files/read_many.hpp"
 #include "files/records.hpp"
 #include "files/saving.hpp"

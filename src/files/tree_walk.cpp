@@ -34,10 +34,9 @@ uint64_t milliseconds(const struct stat& info) {
 struct Folder {
   struct Item {
     enum class Kind { File, Problem, Folder } kind;
-    uint32_t name = 0;             // File: offset in `names`
-    Report report = Report::Skip;  // File
-    uint64_t modified = 0;         // File
-    size_t index = 0;              // Problem: in `problems`; Folder: in `children`
+    uint32_t name = 0;      // File: offset in `names`
+    uint64_t modified = 0;  // File
+    size_t index = 0;       // Problem: in `problems`; Folder: in `children`
   };
   std::string relative;  // below the root, "" for the root
   std::string names;     // file names, each followed by a NUL
@@ -51,11 +50,12 @@ class ParallelWalk {
   ParallelWalk(const std::filesystem::path& root, const WalkVisitor& visitor)
       : root_(root), visitor_(visitor) {}
 
-  void run() {
+  WalkSummary run() {
     top_.relative.clear();
     pending_.push_back(&top_);
     run_on_two_threads([this] { work(); }, [this] { stop(); });
     hand_over();
+    return WalkSummary{!strays_.load()};
   }
 
  private:
@@ -93,8 +93,7 @@ class ParallelWalk {
   }
 
   void problem(Folder& folder, std::string message) {
-    folder.items.push_back(
-        {Folder::Item::Kind::Problem, 0, Report::Skip, 0, folder.problems.size()});
+    folder.items.push_back({Folder::Item::Kind::Problem, 0, 0, folder.problems.size()});
     folder.problems.push_back(std::move(message));
   }
 
@@ -117,6 +116,8 @@ class ParallelWalk {
       problem_at(folder, folder.relative, errno);
       return;
     }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !on_root_device(folder, info)) strays_ = true;
     DIR* stream = ::fdopendir(fd);
     if (stream == nullptr) {
       const int error = errno;
@@ -160,21 +161,21 @@ class ParallelWalk {
         if (name == skipped) return;
       auto child = std::make_unique<Folder>();
       child->relative = relative;
-      folder.items.push_back(
-          {Folder::Item::Kind::Folder, 0, Report::Skip, 0, folder.children.size()});
+      folder.items.push_back({Folder::Item::Kind::Folder, 0, 0, folder.children.size()});
       folder.children.push_back(std::move(child));
       return;
     }
     if (type != DT_REG) return;
-    const Report report = visitor_.select(relative, name);
-    if (report == Report::Skip) return;
+    if (!visitor_.wanted(name)) return;
     uint64_t modified = 0;
-    if (report == Report::FileWithTime) {
-      if (have_info || ::fstatat(folder_fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-        modified = milliseconds(info);
+    if (have_info || ::fstatat(folder_fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      modified = milliseconds(info);
+      if (info.st_nlink > 1 || !on_root_device(folder, info)) strays_ = true;
+    } else {
+      strays_ = true;  // gone or unreadable meanwhile: nothing vouches for it
     }
-    folder.items.push_back({Folder::Item::Kind::File, static_cast<uint32_t>(folder.names.size()),
-                            report, modified, 0});
+    folder.items.push_back(
+        {Folder::Item::Kind::File, static_cast<uint32_t>(folder.names.size()), modified, 0});
     files_.fetch_add(1, std::memory_order_relaxed);
     folder.names.append(name);
     folder.names.push_back('\0');
@@ -215,15 +216,26 @@ class ParallelWalk {
           relative.assign(folder.relative);
           if (!relative.empty()) relative.push_back('/');
           relative.append(name);
-          visitor_.file(relative, name, item.report, item.modified);
+          visitor_.file(relative, name, item.modified);
           break;
         }
       }
     }
   }
 
+  // The root's device is noted by whichever thread opens the root, before
+  // any other folder can be read.
+  bool on_root_device(const Folder& folder, const struct stat& info) {
+    if (&folder == &top_ && root_device_ == kNoDevice) root_device_ = info.st_dev;
+    return info.st_dev == root_device_;
+  }
+
+  static constexpr dev_t kNoDevice = static_cast<dev_t>(-1);
+
   const std::filesystem::path& root_;
   const WalkVisitor& visitor_;
+  dev_t root_device_ = kNoDevice;
+  std::atomic<bool> strays_{false};
   Folder top_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -243,13 +255,8 @@ void absolute_path(const std::filesystem::path& root, std::string_view relative,
   }
 }
 
-uint64_t modified_milliseconds(const char* absolute) {
-  struct stat info;
-  return ::lstat(absolute, &info) == 0 ? milliseconds(info) : 0;
-}
-
-void walk_tree(const std::filesystem::path& root, const WalkVisitor& visitor) {
-  ParallelWalk(root, visitor).run();
+WalkSummary walk_tree(const std::filesystem::path& root, const WalkVisitor& visitor) {
+  return ParallelWalk(root, visitor).run();
 }
 
 }  // namespace fernleaf::files

@@ -17,29 +17,30 @@
 
 namespace fernleaf::files {
 
-enum class Report { Skip, File, FileWithTime };
-
 struct WalkVisitor {
-  // Whether to report a regular file, and whether its modification time is
-  // wanted. Called on either walking thread, so it must not touch shared
-  // state. `relative` is the path below the root, raw bytes, "/"-separated.
-  std::function<Report(std::string_view relative, std::string_view name)> select;
+  // Whether to report a regular file with this name. Called on either walking
+  // thread, so it must not touch shared state.
+  std::function<bool(std::string_view name)> wanted;
   // Called after the walk on the calling thread: first `files` with how many
   // files will be reported, then `problem` and `file` in walk order.
   std::function<void(size_t count)> files;
   std::function<void(std::string message)> problem;
-  // A file that `select` chose, with what it answered; `modified` as by
-  // modified_milliseconds, or 0 when not wanted.
-  std::function<void(std::string_view relative, std::string_view name, Report report,
-                     uint64_t modified)>
-      file;
+  // A wanted file: its path below the root (raw bytes, "/"-separated), its
+  // name, and its modification time (a final link not followed) in
+  // milliseconds since 1970, 0 when it cannot be read or lies before 1970.
+  std::function<void(std::string_view relative, std::string_view name, uint64_t modified)> file;
 };
 
-void walk_tree(const std::filesystem::path& root, const WalkVisitor& visitor);
+struct WalkSummary {
+  // Every folder and reported file lay on the root's own file system, and no
+  // reported file had a second hard link. Otherwise a file may change without
+  // any folder of the tree being told (a change through a link elsewhere, or
+  // on a file system mounted inside the tree), which matters to whoever keeps
+  // the walk's result for later.
+  bool self_contained = true;
+};
 
-// Modification time of `absolute` (a final link not followed) in milliseconds
-// since 1970; 0 when it cannot be read or lies before 1970.
-uint64_t modified_milliseconds(const char* absolute);
+WalkSummary walk_tree(const std::filesystem::path& root, const WalkVisitor& visitor);
 
 // root + "/" + relative, into `out`.
 void absolute_path(const std::filesystem::path& root, std::string_view relative, std::string& out);

@@ -12,7 +12,6 @@ ShellConfig app_config(bool automation) {
   config.description = "A quiet home for your Markdown notes";
   config.window = WindowDefinition{"main", "Fernleaf", 1280, 820, 760, 520, Rgba{250, 250, 247, 255}};
   config.content_security_policy = kContentSecurityPolicy;
-  config.assets = embedded_assets();
   config.automation = automation;
   return config;
 }

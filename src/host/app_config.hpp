@@ -1,10 +1,11 @@
 #pragma once
 // The fixed configuration the program is built with: identity, the one
-// window, the content security policy and the embedded assets.
+// window and the content security policy. The embedded assets are the
+// platform shell's to serve.
 
 #include <string>
 
-#include "shell/window_shell.hpp"
+#include "host/window_port.hpp"
 
 namespace fernleaf {
 

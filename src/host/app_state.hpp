@@ -7,18 +7,25 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
-#include "shell/watch/folder_watcher.hpp"
+#include "files/listing_cache.hpp"
+#include "host/folder_watch_port.hpp"
+#include "support/path_text.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf {
 
 inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
+inline constexpr const char* kNoActiveFolder = "Open a notes folder first.";
+inline constexpr const char* kActiveFolderChanged = "The active notes folder changed. Try again.";
 
 struct Workspace {
   std::filesystem::path root;
-  // Dropping the workspace stops its watcher.
-  std::unique_ptr<FolderWatcher> watcher;
+  // The folder's last walk; the watcher's handler tells it of every change.
+  std::shared_ptr<files::ListingCache> listings;
+  // Dropping the workspace stops its watcher (declared last: it goes first).
+  std::unique_ptr<FolderWatch> watcher;
 };
 
 class AppState {
@@ -42,5 +49,14 @@ class AppState {
   bool poisoned_ = false;
   std::optional<Workspace> workspace_;
 };
+
+// The guard's check, with the lock held: the workspace, when `folder` is the
+// active folder's path exactly.
+inline Result<Workspace*> active_workspace(std::optional<Workspace>& workspace,
+                                           const std::string& folder) {
+  if (!workspace) return fail(kNoActiveFolder);
+  if (path_text(workspace->root) != folder) return fail(kActiveFolderChanged);
+  return &*workspace;
+}
 
 }  // namespace fernleaf

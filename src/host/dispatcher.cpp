@@ -1,10 +1,13 @@
 #include "host/dispatcher.hpp"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "files/store.hpp"
+#include "host/recovered_drafts.hpp"
+#include "host/workspace_listing.hpp"
 
 namespace fernleaf {
 namespace {
@@ -64,17 +67,29 @@ CommandReply as_reply(Result<std::optional<T>> result) {
   return ordered(to_json(**result));
 }
 
+// Hands the answer over; nothing thrown on the way may leave a pool thread or
+// the main loop, where it would end the process.
+void deliver(const Responder& respond, CommandReply reply) noexcept {
+  try {
+    respond(std::move(reply));
+  } catch (...) {
+    std::fprintf(stderr, "fernleaf: a command's answer was lost: %s\n",
+                 describe_task_failure(std::current_exception()).c_str());
+  }
+}
+
 // Runs `body` and answers with its result; a task that ends abnormally
 // answers with the runtime's description of the failure.
 template <class Body>
-void answer(const Responder& respond, Body&& body) {
+void answer(const Responder& respond, Body&& body) noexcept {
   std::optional<CommandReply> reply;
   try {
     reply.emplace(body());
   } catch (...) {
-    reply.emplace(fail(describe_task_failure(std::current_exception())));
+    deliver(respond, fail(describe_task_failure(std::current_exception())));
+    return;
   }
-  respond(std::move(*reply));
+  deliver(respond, std::move(*reply));
 }
 
 }  // namespace
@@ -84,6 +99,18 @@ std::string command_not_found(std::string_view name) {
 }
 
 bool Dispatcher::dispatch(std::string_view name, const json& args, Responder respond) {
+  // Exactly one answer, even when something throws on the way (a task that
+  // cannot be queued, memory running out).
+  respond = answer_once(std::move(respond));
+  try {
+    return route(name, args, respond);
+  } catch (...) {
+    deliver(respond, fail(describe_task_failure(std::current_exception())));
+    return true;
+  }
+}
+
+bool Dispatcher::route(std::string_view name, const json& args, const Responder& respond) {
   auto& registry = registry_;
   auto& state = state_;
   auto& runtime = runtime_;
@@ -93,7 +120,7 @@ bool Dispatcher::dispatch(std::string_view name, const json& args, Responder res
   const auto with_args = [&](auto keys, auto&& run) {
     auto decoded = decode_args(name, args, keys);
     if (!decoded) {
-      respond(decoded.failure());
+      deliver(respond, decoded.failure());
       return;
     }
     run(std::move(*decoded));
@@ -106,16 +133,14 @@ bool Dispatcher::dispatch(std::string_view name, const json& args, Responder res
     runtime.spawn([&registry, &runtime, &app, respond] {
       runtime.spawn_blocking([&registry, &runtime, &app, respond] {
         using Answer = Result<std::optional<std::filesystem::path>>;
-        std::shared_ptr<Answer> picked;
         try {
-          picked = std::make_shared<Answer>(app.pick_folder(kChooserTitle));
+          auto picked = std::make_shared<Answer>(app.pick_folder(kChooserTitle));
+          runtime.spawn([&registry, respond, picked] {
+            answer(respond, [&] { return as_reply(registry.activate_answer(std::move(*picked))); });
+          });
         } catch (...) {
-          respond(fail(describe_task_failure(std::current_exception())));
-          return;
+          deliver(respond, fail(describe_task_failure(std::current_exception())));
         }
-        runtime.spawn([&registry, respond, picked] {
-          answer(respond, [&] { return as_reply(registry.activate_answer(std::move(*picked))); });
-        });
       });
     });
   } else if (name == "list_workspaces") {
@@ -131,9 +156,7 @@ bool Dispatcher::dispatch(std::string_view name, const json& args, Responder res
   } else if (name == "list_notes") {
     with_args(std::array{"folder", "query"}, [&](auto a) {
       runtime.spawn_blocking([&state, respond, a] {
-        answer(respond, [&] {
-          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::list(root, a[1]); }));
-        });
+        answer(respond, [&] { return list_notes_reply(state, a[0], a[1]); });
       });
     });
   } else if (name == "read_note") {
@@ -141,6 +164,16 @@ bool Dispatcher::dispatch(std::string_view name, const json& args, Responder res
       runtime.spawn([&state, respond, a] {
         answer(respond, [&] {
           return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::read(root, a[1]); }));
+        });
+      });
+    });
+  } else if (name == "read_notes") {
+    with_args(std::array{"folder"}, [&](auto a) {
+      auto paths = files::note_paths_arg(name, args);
+      if (!paths) return deliver(respond, paths.failure());
+      runtime.spawn_blocking([&state, respond, a, paths = std::move(*paths)] {
+        answer(respond, [&] {
+          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::read_many(root, paths); }));
         });
       });
     });
@@ -166,6 +199,42 @@ bool Dispatcher::dispatch(std::string_view name, const json& args, Responder res
       runtime.spawn([&state, respond, a] {
         answer(respond, [&] {
           return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::create(root, a[1], a[2]); }));
+        });
+      });
+    });
+  } else if (name == "keep_draft") {
+    // Only the user's own data folder is written; folder and path just say where the draft came from.
+    with_args(std::array{"folder", "path", "content"}, [&](auto a) {
+      runtime.spawn([respond, a] {
+        answer(respond, [&]() -> CommandReply {
+          auto drafts = kept_drafts();
+          if (!drafts) return drafts.failure();
+          auto kept = drafts->keep(a[0], a[1], a[2]);
+          if (!kept) return kept.failure();
+          return ordered(*kept);
+        });
+      });
+    });
+  } else if (name == "recovered_drafts") {
+    runtime.spawn_blocking([respond] {
+      answer(respond, [&]() -> CommandReply {
+        auto drafts = kept_drafts();
+        if (!drafts) return drafts.failure();
+        auto listed = drafts->list();
+        if (!listed) return listed.failure();
+        ordered all = ordered::array();
+        for (const auto& draft : *listed) all.push_back(to_json(draft));
+        return all;
+      });
+    });
+  } else if (name == "forget_recovered") {
+    with_args(std::array{"id"}, [&](auto a) {
+      runtime.spawn([respond, a] {
+        answer(respond, [&]() -> CommandReply {
+          auto drafts = kept_drafts();
+          if (!drafts) return drafts.failure();
+          if (auto forgotten = drafts->forget(a[0]); !forgotten) return forgotten.failure();
+          return ordered(nullptr);
         });
       });
     });

@@ -27,6 +27,8 @@ class Dispatcher {
   bool dispatch(std::string_view name, const nlohmann::json& args, Responder respond);
 
  private:
+  bool route(std::string_view name, const nlohmann::json& args, const Responder& respond);
+
   AppHandle& app_;
   AppState& state_;
   Registry& registry_;

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/result.hpp"
-
 namespace fernleaf {
 
 struct Folder {
@@ -28,10 +26,5 @@ nlohmann::ordered_json to_json(const Folder& folder);
 nlohmann::ordered_json to_json(const std::vector<Folder>& folders);
 // Compact, keys in order: {"active":…,"folders":[{"path":…,"name":…}]}
 std::string registry_text(const Workspaces& registry);
-
-// Reads "workspace.json" in either accepted shape: the current one
-// ({"active","folders"} or [active, folders]) or a single folder
-// ({"path","name"} or [path, name]).
-Result<Workspaces> parse_registry(const std::string& text);
 
 }  // namespace fernleaf

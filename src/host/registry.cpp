@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "host/registry_file.hpp"
 #include "host/watch_events.hpp"
 #include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
 #include "support/temp_file.hpp"
+#include "support/utf8.hpp"
 
 namespace fernleaf {
 namespace {
@@ -22,15 +22,6 @@ Result<std::filesystem::path> canonical_folder(const std::string& path) {
   auto canonical = canonical_path(path);
   if (!canonical) return fail("Could not open notes folder: " + canonical.error());
   return canonical;
-}
-
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return os_failure(errno);
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return os_failure(errno);
-  return out.str();
 }
 
 }  // namespace
@@ -47,13 +38,7 @@ Result<std::filesystem::path> Registry::config_path() {
 Result<std::optional<Workspaces>> Registry::load_workspaces() {
   auto path = config_path();
   if (!path) return path.failure();
-  struct stat info;
-  if (::stat(path->c_str(), &info) != 0) return std::optional<Workspaces>{};
-  auto text = read_whole_file(*path);
-  if (!text) return text.failure();
-  auto registry = parse_registry(*text);
-  if (!registry) return registry.failure();
-  return std::optional<Workspaces>{std::move(*registry)};
+  return load_registry_file(*path);
 }
 
 Result<void> Registry::save_workspaces(const Workspaces& registry) {
@@ -75,12 +60,18 @@ Result<Folder> Registry::activate_locked(const std::string& path) {
   if (!canonical) return canonical.failure();
   struct stat info;
   if (::stat(canonical->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("Choose a folder.");
+  // Folders are known by their path as text; one that does not survive the
+  // conversion could not be found again after a restart.
+  if (!is_valid_utf8(canonical->native())) {
+    return fail("Fernleaf cannot open a folder whose path is not valid text: " + path_text(*canonical) + ".");
+  }
   DIR* listing = ::opendir(canonical->c_str());
   if (listing == nullptr) return os_failure("Could not read folder:", errno);
   ::closedir(listing);
 
   const Folder folder = folder_for(*canonical);
-  auto watcher = FolderWatcher::create(change_handler(app_, folder.path));
+  auto listings = std::make_shared<files::ListingCache>();
+  auto watcher = watches_.create(change_handler(app_, folder.path, listings));
   if (!watcher) return fail("Could not start file watcher: " + watcher.error());
   if (auto watching = (*watcher)->watch_recursive(*canonical); !watching) {
     return fail("Could not watch folder: " + watching.error());
@@ -95,7 +86,7 @@ Result<Folder> Registry::activate_locked(const std::string& path) {
   FERNLEAF_TRY(save_workspaces(registry));
 
   return state_.with_lock([&](std::optional<Workspace>& workspace) -> Result<Folder> {
-    workspace = Workspace{*canonical, std::move(watcher.value())};
+    workspace = Workspace{*canonical, std::move(listings), std::move(watcher.value())};
     return folder;
   });
 }

@@ -11,12 +11,13 @@
 #include "host/app_handle.hpp"
 #include "host/app_state.hpp"
 #include "host/folder_record.hpp"
+#include "host/folder_watch_port.hpp"
+#include "support/app_identity.hpp"
 #include "support/path_text.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf {
 
-inline constexpr const char* kBundleIdentifier = "app.fernleaf.desktop";
 inline constexpr const char* kChooserTitle = "Choose your notes folder";
 
 // The registry operations. Changes to the file are read-modify-write of the
@@ -24,7 +25,9 @@ inline constexpr const char* kChooserTitle = "Choose your notes folder";
 // restore on a worker, a switch on the main thread) never lose one update.
 class Registry {
  public:
-  Registry(AppHandle& app, AppState& state) : app_(app), state_(state) {}
+  // `watches` starts the watcher of each folder that becomes active.
+  Registry(AppHandle& app, AppState& state, FolderWatchPort& watches)
+      : app_(app), state_(state), watches_(watches) {}
 
   Result<std::filesystem::path> config_path();
   // None when there is no registry file.
@@ -47,6 +50,7 @@ class Registry {
 
   AppHandle& app_;
   AppState& state_;
+  FolderWatchPort& watches_;
   std::recursive_mutex changes_;  // held for a whole read-modify-write of the file
 };
 
@@ -58,9 +62,9 @@ auto in_workspace(AppState& state, const std::string& folder, Operation&& operat
     -> decltype(operation(std::declval<const std::filesystem::path&>())) {
   return state.with_lock([&](std::optional<Workspace>& workspace)
                              -> decltype(operation(std::declval<const std::filesystem::path&>())) {
-    if (!workspace) return fail("Open a notes folder first.");
-    if (path_text(workspace->root) != folder) return fail("The active notes folder changed. Try again.");
-    return operation(workspace->root);
+    auto active = active_workspace(workspace, folder);
+    if (!active) return active.failure();
+    return operation((*active)->root);
   });
 }
 

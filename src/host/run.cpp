@@ -11,9 +11,11 @@
 #include "host/app_state.hpp"
 #include "host/dispatcher.hpp"
 #include "host/exit_handshake.hpp"
+#include "host/memory_release.hpp"
+#include "host/platform.hpp"
 #include "host/registry.hpp"
 #include "host/runtime.hpp"
-#include "shell/gtk/gtk_shell.hpp"
+#include "support/temp_journal.hpp"
 
 namespace fernleaf {
 namespace {
@@ -69,25 +71,30 @@ bool has_flag(int argc, char** argv, const char* flag) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  tune_allocator();
   auto config = build_config_on_large_stack(has_flag(argc, argv, "--automation"));
 
-  auto shell = build_gtk_shell(std::move(*config));
-  if (!shell) {
-    std::fprintf(stderr, "Could not start Fernleaf: %s\n", shell.error().c_str());
+  auto platform = start_platform(std::move(*config));
+  if (!platform) {
+    std::fprintf(stderr, "Could not start Fernleaf: %s\n", platform.error().c_str());
     return 1;
   }
-  WindowShell& window_shell = **shell;
+  WindowShell& window_shell = *platform->shell;
 
   AppState state;
   Runtime runtime;
-  Registry registry(window_shell, state);
+  // Temporary files that an earlier run left behind when it was killed go
+  // first, on a pool thread: the window need not wait for them.
+  runtime.spawn_blocking([] { remove_leftover_temp_files(); });
+  Registry registry(window_shell, state, *platform->watches);
   Dispatcher dispatcher(window_shell, state, registry, runtime);
   window_shell.set_command_handler(
       [&dispatcher](std::string_view name, const nlohmann::json& args, Responder respond) {
         return dispatcher.dispatch(name, args, std::move(respond));
       });
 
-  const int status = window_shell.run([&](ExitRequest& request) { handle_exit_request(window_shell, request); });
+  ExitHandshake exit_handshake;
+  const int status = window_shell.run([&](ExitRequest& request) { exit_handshake.handle(window_shell, request); });
   // Commands still running finish before the state they use goes away.
   runtime.stop();
   return status;

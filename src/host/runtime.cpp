@@ -1,5 +1,7 @@
 #include "host/runtime.hpp"
 
+#include <cstdio>
+
 namespace fernleaf {
 
 std::string describe_task_failure(std::exception_ptr failure) {
@@ -9,6 +11,13 @@ std::string describe_task_failure(std::exception_ptr failure) {
     return std::string("task failed abnormally: ") + error.what();
   } catch (...) {
     return "task failed abnormally";
+  }
+}
+
+void log_task_failure(std::exception_ptr failure) noexcept {
+  try {
+    std::fprintf(stderr, "fernleaf: %s\n", describe_task_failure(failure).c_str());
+  } catch (...) {
   }
 }
 

@@ -12,16 +12,20 @@
 
 namespace fernleaf {
 
+// The description of a task that ended abnormally, as the failed call's message.
+std::string describe_task_failure(std::exception_ptr failure);
+void log_task_failure(std::exception_ptr failure) noexcept;
+
 class Runtime {
  public:
   Runtime() : workers_(2), blocking_(4) {}
   ~Runtime() { stop(); }
 
   template <class Task>
-  void spawn(Task&& task) { asio::post(workers_, std::forward<Task>(task)); }
+  void spawn(Task&& task) { asio::post(workers_, contained(std::forward<Task>(task))); }
 
   template <class Task>
-  void spawn_blocking(Task&& task) { asio::post(blocking_, std::forward<Task>(task)); }
+  void spawn_blocking(Task&& task) { asio::post(blocking_, contained(std::forward<Task>(task))); }
 
   void stop() {
     workers_.stop();
@@ -31,11 +35,21 @@ class Runtime {
   }
 
  private:
+  // An exception that leaves a pool's task ends the process (asio terminates
+  // the thread); the task's own code answers its caller, this only logs.
+  template <class Task>
+  static auto contained(Task&& task) {
+    return [task = std::forward<Task>(task)]() mutable noexcept {
+      try {
+        task();
+      } catch (...) {
+        log_task_failure(std::current_exception());
+      }
+    };
+  }
+
   asio::thread_pool workers_;
   asio::thread_pool blocking_;
 };
-
-// The description of a task that ended abnormally, as the failed call's message.
-std::string describe_task_failure(std::exception_ptr failure);
 
 }  // namespace fernleaf

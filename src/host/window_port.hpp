@@ -1,13 +1,13 @@
 #pragma once
 // The window shell as the host sees it: one window with a web view on the
 // embedded interface, a command channel, events to the page and an event loop
-// whose exit requests can be cancelled. No toolkit types appear here; the GTK
-// implementation lives in shell/gtk/.
+// whose exit requests can be cancelled. No toolkit types appear here; each
+// platform implements it in its own folder (GTK: shell/gtk/), serving the
+// interface's files that are embedded in the program.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,7 +15,6 @@
 
 #include "host/app_handle.hpp"
 #include "host/command_reply.hpp"
-#include "shell/assets/embedded_assets.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf {
@@ -39,7 +38,6 @@ struct ShellConfig {
   std::string description;
   WindowDefinition window;
   std::string content_security_policy;
-  std::span<const EmbeddedAsset> assets;
   bool automation = false;  // allow a WebDriver session to drive the window
 };
 

@@ -11,10 +11,10 @@ std::string os_error_text(int error_number) {
   return std::string(description) + " (os error " + std::to_string(error_number) + ")";
 }
 
-Failure os_failure(int error_number) { return Failure{os_error_text(error_number)}; }
+Failure os_failure(int error_number) { return Failure{os_error_text(error_number), error_number}; }
 
 Failure os_failure(const std::string& lead_in, int error_number) {
-  return Failure{lead_in + " " + os_error_text(error_number)};
+  return Failure{lead_in + " " + os_error_text(error_number), error_number};
 }
 
 }  // namespace fernleaf

@@ -10,6 +10,9 @@ namespace fernleaf {
 
 struct Failure {
   std::string message;
+  // The errno value behind an operating-system failure, 0 for any other; lets
+  // a caller tell "exists" from "unsupported" without reading the text.
+  int os_error = 0;
 };
 
 template <class T>
@@ -31,6 +34,7 @@ class [[nodiscard]] Result {
   T&& operator*() && { return std::move(*this).value(); }
 
   const std::string& error() const { return std::get<1>(state_).message; }
+  int os_error() const { return std::get<1>(state_).os_error; }
   Failure failure() const { return std::get<1>(state_); }
 
  private:
@@ -46,6 +50,7 @@ class [[nodiscard]] Result<void> {
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   const std::string& error() const { return failure_.message; }
+  int os_error() const { return failure_.os_error; }
   Failure failure() const { return failure_; }
 
  private:
@@ -65,3 +70,14 @@ inline Failure fail(std::string message) { return Failure{std::move(message)}; }
     if (!fernleaf_try_result_.ok())                          \
       return fernleaf_try_result_.failure();                 \
   } while (false)
+
+// The same as an expression that yields the value on success, so that
+// `auto fd = FERNLEAF_TRY_VALUE(sys::open(path, flags));` needs no second
+// line (a GNU statement expression, which g++ and clang both accept).
+#define FERNLEAF_TRY_VALUE(expr)                             \
+  ({                                                         \
+    auto fernleaf_try_value_ = (expr);                       \
+    if (!fernleaf_try_value_.ok())                           \
+      return fernleaf_try_value_.failure();                  \
+    std::move(fernleaf_try_value_).value();                  \
+  })

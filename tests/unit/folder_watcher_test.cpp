@@ -331,6 +331,44 @@ TEST_F(FolderWatcherTest, DestructionWaitsForTheRunningHandler) {
   EXPECT_FALSE(inside);
 }
 
+// A listing trusts its kept walk only while the watcher has caught up, so it
+// must not say so while a change is still queued or being handed over.
+TEST_F(FolderWatcherTest, CaughtUpOnlyOnceEveryQueuedChangeIsHandedOver) {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool entered = false;
+  bool released = false;
+  auto created = FolderWatcher::create([&](const WatchNotice&) {
+    std::unique_lock lock(mutex);
+    entered = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return released; });
+  });
+  ASSERT_TRUE(created.ok()) << created.error();
+  watcher_ = std::move(*created);
+  EXPECT_FALSE(watcher_->caught_up());  // not watching yet
+  ASSERT_TRUE(watcher_->watch_recursive(root()).ok());
+  const auto settles = [&] {
+    for (int i = 0; i < 500 && !watcher_->caught_up(); ++i) std::this_thread::sleep_for(10ms);
+    return watcher_->caught_up();
+  };
+  ASSERT_TRUE(settles());
+
+  folder_.write("n.md", "x");
+  EXPECT_FALSE(watcher_->caught_up());  // queued in the kernel, or read and not yet handed over
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return entered; }));
+  }
+  EXPECT_FALSE(watcher_->caught_up());  // the handler is still busy with it
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  cv.notify_all();
+  EXPECT_TRUE(settles());
+}
+
 TEST_F(FolderWatcherTest, WatchingWhatIsNotAFolderFailsWithTheOsText) {
   const fs::path file = folder_.write("file.md", "x");
   const struct {

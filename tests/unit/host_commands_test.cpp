@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <stdexcept>
+#include <thread>
+#include <variant>
 
 #include "fake_app_handle.hpp"
+#include "host/command_request.hpp"
 #include "host/dispatcher.hpp"
-#include "host/watch_events.hpp"
+#include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
 
 namespace fernleaf {
@@ -15,7 +20,8 @@ class DispatcherTest : public ::testing::Test {
   TempFolder temp;
   FakeAppHandle app{temp / "config"};
   AppState state;
-  Registry registry{app, state};
+  InotifyWatchPort watches;
+  Registry registry{app, state, watches};
   Runtime runtime;
   Dispatcher dispatcher{app, state, registry, runtime};
 
@@ -83,24 +89,123 @@ TEST_F(DispatcherTest, FileCommandsRunOnTheActiveFolder) {
             "error: The active notes folder changed. Try again.");
 }
 
-TEST(WatchEventsTest, TurnsNoticesIntoPageEvents) {
-  TempFolder temp;
-  FakeAppHandle app{temp.path()};
-  const auto handler = change_handler(app, "/notes");
-  handler(ChangeNotice{ChangeKind::Access, {"/notes/a.md"}, false});
-  handler(ChangeNotice{ChangeKind::Modify, {"/notes/a.md", "/notes/.hidden.txt"}, false});
-  handler(ChangeNotice{ChangeKind::Other, {"/notes/b.md"}, true});
-  handler(WatchError{"Could not watch /notes/x: No space left on device (os error 28)"});
+// What the page gets for a message, as the shell hands it on: the decoder's
+// refusal, or the dispatcher's reply.
+TEST_F(DispatcherTest, EveryHostileMessageIsAnsweredWithAMessage) {
+  const auto deep_folder = [](size_t levels) {
+    return R"({"kind":"invoke","cmd":"read_note","args":{"folder":)" + std::string(levels, '[') +
+           std::string(levels, ']') + "}}";
+  };
+  struct Case {
+    std::string message;
+    std::string reply;
+  };
+  const std::string no_kind = "error: The page sent a message without a kind.";
+  const std::string not_object = "error: The page sent a message that is not an object.";
+  const std::string not_json = "error: The page sent a message that is not valid JSON.";
+  const std::string too_deep = "error: The page sent a message nested more than 512 levels deep.";
+  const Case cases[] = {
+      {R"({"kind":5})", no_kind},
+      {R"({"kind":null})", no_kind},
+      {R"({"kind":["invoke"]})", no_kind},
+      {R"({"kind":{"kind":"invoke"}})", no_kind},
+      {R"({"cmd":"list_workspaces"})", no_kind},
+      {"5", not_object},
+      {"null", not_object},
+      {R"("invoke")", not_object},
+      {R"([{"kind":"invoke","cmd":"list_workspaces"}])", not_object},
+      {"", not_json},
+      {R"({"kind":"invoke")", not_json},
+      {R"({"kind":"invoke","cmd":"list_workspaces"} {})", not_json},
+      {"{\"kind\":\"invoke\",\"cmd\":\"\xff\"}", not_json},
+      {R"({"kind":"Invoke"})", R"(error: The page sent a message of unknown kind "Invoke".)"},
+      {R"({"kind":"invoke"})", "error: The page sent a command without a name."},
+      {R"({"kind":"invoke","cmd":5})", "error: The page sent a command without a name."},
+      {R"({"kind":"invoke","cmd":["list_workspaces"]})", "error: The page sent a command without a name."},
+      {R"({"kind":"invoke","cmd":"list_workspaces","args":5})",
+       R"(error: The arguments of command "list_workspaces" must be an object.)"},
+      {R"({"kind":"invoke","cmd":"switch_workspace","args":null})",
+       R"(error: The arguments of command "switch_workspace" must be an object.)"},
+      {R"({"kind":"invoke","cmd":"read_note","args":[["folder","/x"]]})",
+       R"(error: The arguments of command "read_note" must be an object.)"},
+      {R"({"kind":"invoke","cmd":"open_note","args":{}})", "error: Command open_note not found"},
+      {R"({"kind":"invoke","cmd":"switch_workspace","args":{"path":5}})",
+       "error: invalid args `path` for command `switch_workspace`: invalid type: integer `5`, expected a string"},
+      {R"({"kind":"invoke","cmd":"list_notes","args":{"folder":{"path":"/x"},"query":""}})",
+       "error: invalid args `folder` for command `list_notes`: invalid type: map, expected a string"},
+      // 1 for the message, 1 for the arguments, the rest for the value.
+      {deep_folder(510),
+       "error: invalid args `folder` for command `read_note`: invalid type: sequence, expected a string"},
+      {deep_folder(511), too_deep},
+      {deep_folder(100000), too_deep},
+      {R"({"kind":"invoke","cmd":"read_note","args":{"folder":)" + std::string(100000, '['), too_deep},
+      // Brackets inside strings are text, not nesting.
+      {R"({"kind":"invoke","cmd":"list_notes","args":{"folder":"/x","query":")" + std::string(1000, '[') +
+           R"(\"{"}})",
+       "error: Open a notes folder first."},
+      {R"({"kind":"invoke","cmd":"list_workspaces"})", "[]"},
+      {R"({"kind":"destroy-window","cmd":5})", "destroy-window"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.substr(0, 120));
+    auto request = decode_page_request(c.message);
+    std::string reply;
+    if (!request) {
+      reply = "error: " + request.error();
+    } else if (std::holds_alternative<DestroyWindowRequest>(*request)) {
+      reply = "destroy-window";
+    } else {
+      const auto& invoke = std::get<InvokeRequest>(*request);
+      reply = call(invoke.command, invoke.args);
+    }
+    EXPECT_EQ(reply, c.reply);
+  }
+}
 
-  std::vector<std::string> seen;
-  for (const auto& [event, payload] : app.events()) seen.push_back(event + " " + payload.dump());
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      R"(notes-changed "/notes")",
-                      R"(todo-changed {"folder":"/notes","paths":["/notes/a.md","/notes/.hidden.txt"]})",
-                      R"(notes-changed "/notes")",
-                      R"(todo-changed {"folder":"/notes","paths":[]})",
-                      R"x(watch-error "Could not watch /notes/x: No space left on device (os error 28)")x",
-                  }));
+class ThrowingChooser : public FakeAppHandle {
+ public:
+  using FakeAppHandle::FakeAppHandle;
+  Result<std::optional<std::filesystem::path>> pick_folder(const std::string&) override {
+    throw std::runtime_error("the chooser broke");
+  }
+};
+
+// An exception that left a pool task or a responder would end the process.
+TEST(DispatcherFailuresTest, WhatThrowsIsAnsweredOnceAndThePoolsLiveOn) {
+  TempFolder temp;
+  ThrowingChooser app{temp / "config"};
+  AppState state;
+  InotifyWatchPort watches;
+  Registry registry{app, state, watches};
+  Runtime runtime;
+  Dispatcher dispatcher{app, state, registry, runtime};
+
+  auto chosen = std::make_shared<std::promise<std::string>>();
+  ASSERT_TRUE(dispatcher.dispatch("choose_workspace", nlohmann::json::object(), [chosen](CommandReply reply) {
+    chosen->set_value(reply.ok() ? reply->dump() : reply.error());
+  }));
+  EXPECT_EQ(chosen->get_future().get(), "task failed abnormally: the chooser broke");
+
+  // A responder that throws, on the dispatching thread and on a pool thread.
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const Responder throwing = [calls](CommandReply) {
+    ++*calls;
+    throw std::runtime_error("the page is gone");
+  };
+  EXPECT_TRUE(dispatcher.dispatch("list_workspaces", nlohmann::json::object(), throwing));
+  EXPECT_TRUE(dispatcher.dispatch("list_notes", {{"folder", "/x"}, {"query", ""}}, throwing));
+  runtime.spawn([] { throw std::logic_error("a task that throws"); });
+  runtime.spawn_blocking([] { throw 42; });
+
+  for (const char* command : {"list_notes", "read_note"}) {
+    SCOPED_TRACE(command);
+    auto later = std::make_shared<std::promise<std::string>>();
+    ASSERT_TRUE(dispatcher.dispatch(command, {{"folder", "/x"}, {"query", ""}, {"path", "a.md"}},
+                                    [later](CommandReply reply) { later->set_value(reply.error()); }));
+    EXPECT_EQ(later->get_future().get(), "Open a notes folder first.");
+  }
+  for (int i = 0; i < 500 && calls->load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(calls->load(), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,14 @@ TEST(ListNotes, ListsNotesAndAssetsSortedByLowerCasedPath) {
         ".git/hidden.md", "deep/er/.trash/hidden.md", "x/.obsidian/hidden.md",
         "x/node_modules/hidden.md", "pics/shot.jpeg", "Z/last.markdown"})
     root.write(file, "text");
-  root.write("back\\slash.md", "text");
-  root.write("caf\xE9.md", "text");
   fs::create_symlink(root / "apple.md", root / "link.md");
   fs::create_symlink(root / "a", root / "linked");
   root.fifo("pipe.md");  // a special file is passed over, without waiting on it
 
   const Listing listing = listed(root, "");
   const std::vector<std::string> expected = {
-      ".config/kept.md", ".draft.md",      ".Trash/kept.md", "a.md",           "a/b.md",
-      "apple.md",        "back/slash.md",  "Banana.md",      "caf\uFFFD.md",   "cherry.md",
-      "node_modules.md", "pics/shot.jpeg", "Scan.PDF",       "Z/last.markdown"};
+      ".config/kept.md", ".draft.md", ".Trash/kept.md", "a.md",           "a/b.md",   "apple.md",
+      "Banana.md",       "cherry.md", "node_modules.md", "pics/shot.jpeg", "Scan.PDF", "Z/last.markdown"};
   EXPECT_EQ(paths(listing), expected);
   EXPECT_TRUE(listing.warnings.empty());
   for (const auto& entry : listing.entries) {
@@ -74,9 +72,44 @@ TEST(ListNotes, ListsNotesAndAssetsSortedByLowerCasedPath) {
     EXPECT_FALSE(entry.snippet.has_value());
     EXPECT_GT(entry.modified, 0u);
   }
-  EXPECT_EQ(find(listing, "back/slash.md")->name, "back\\slash.md");
-  EXPECT_EQ(find(listing, "caf\uFFFD.md")->name, "caf\uFFFD.md");
   EXPECT_EQ(find(listing, "a/b.md")->name, "b.md");
+}
+
+// Regression: "café.md" saved in Latin-1 and a real "caf\uFFFD.md" were both
+// listed as "caf\uFFFD.md" and both opened the second; "back\\slash.md" was
+// listed as "back/slash.md", opened that other file and showed a phantom folder.
+TEST(ListNotes, NamesThatCannotRoundTripAreWarningsNotEntries) {
+  TempFolder root;
+  root.write("caf\xE9.md", "plan in Latin-1");
+  root.write("caf\uFFFD.md", "plan, the real one");
+  root.write("back\\slash.md", "plan");
+  root.write("back/slash.md", "plan, the file the backslash name would open");
+  root.write("odd\xFF/inside.md", "plan");
+  root.write("a\\b/deep.pdf", "plan");
+  root.write("caf\xE9.txt", "not a note, so never mentioned");
+  const std::set<std::string> warnings = {
+      "caf\uFFFD.md: Fernleaf cannot open files whose names are not valid UTF-8.",
+      "odd\uFFFD/inside.md: Fernleaf cannot open files whose names are not valid UTF-8.",
+      "back\\slash.md: Fernleaf cannot open files whose names contain a backslash.",
+      "a\\b/deep.pdf: Fernleaf cannot open files whose names contain a backslash.",
+  };
+  const struct {
+    const char* query;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"", {"back/slash.md", "caf\uFFFD.md"}},
+      {"plan", {"back/slash.md", "caf\uFFFD.md"}},
+      {"caf", {"caf\uFFFD.md"}},
+      {"slash", {"back/slash.md"}},
+      {"deep", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Listing listing = listed(root, c.query);
+    EXPECT_EQ(paths(listing), c.paths);
+    EXPECT_EQ(listing.warnings.size(), warnings.size());
+    EXPECT_EQ(std::set<std::string>(listing.warnings.begin(), listing.warnings.end()), warnings);
+  }
 }
 
 TEST(ListNotes, ASkippedNameDoesNotApplyToTheRootItself) {
@@ -247,6 +280,28 @@ TEST(SearchNotes, KeepsTheFirstTenUnreadableNotesInWalkOrder) {
   EXPECT_EQ(bad.entries.size(), 12u);
   EXPECT_EQ(bad.warnings,
             std::vector<std::string>{"f2/huge.md: This note exceeds the 20 MiB limit."});
+}
+
+TEST(SearchNotes, NamesThatCannotRoundTripShareTheWarningCapInWalkOrder) {
+  TempFolder root;
+  const std::string folders[] = {"", "f1/", "f2/g/"};
+  for (int i = 0; i < 7; ++i) {
+    root.write(folders[i % 3] + "unreadable" + std::to_string(i) + ".md", "caf\xE9 plan");
+    root.write(folders[i % 3] + "name\xFF" + std::to_string(i) + ".md", "plan");
+  }
+  std::vector<std::string> all_notes, expected;
+  walk_order(root.path(), "", all_notes);
+  for (const auto& path : all_notes) {
+    if (expected.size() == 10) break;
+    const size_t bad = path.find('\xFF');
+    expected.push_back(bad == std::string::npos
+                           ? path + ": This note is not valid UTF-8 text."
+                           : path.substr(0, bad) + "\uFFFD" + path.substr(bad + 1) +
+                                 ": Fernleaf cannot open files whose names are not valid UTF-8.");
+  }
+  const Listing listing = listed(root, "plan");
+  EXPECT_TRUE(listing.entries.empty());
+  EXPECT_EQ(listing.warnings, expected);
 }
 
 TEST(SearchNotes, EqualLowerCasePathsKeepTheWalkOrder) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
+#include <functional>
 #include <thread>
 
 #include "fake_app_handle.hpp"
 #include "host/registry.hpp"
+#include "host/registry_file.hpp"
+#include "host/stored_workspaces.hpp"
+#include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
 
 namespace fernleaf {
@@ -17,7 +22,8 @@ class RegistryTest : public ::testing::Test {
   TempFolder temp;
   FakeAppHandle app{temp / "config"};
   AppState state;
-  Registry registry{app, state};
+  InotifyWatchPort watches;
+  Registry registry{app, state, watches};
 
   std::string registry_file_text() { return temp.read("config/app.fernleaf.desktop/workspace.json"); }
   void write_registry(const std::string& text) { temp.write("config/app.fernleaf.desktop/workspace.json", text); }
@@ -51,8 +57,17 @@ TEST_F(RegistryTest, ReadsEveryAcceptedShapeAndRejectsTheRest) {
       {R"({"active":"/a"})", nullptr, kNoVariant},
       {R"({"path":"/x","name":"x","path":"/y"})", nullptr, kNoVariant},
       {R"([1,2,3])", nullptr, kNoVariant},
-      {R"({"active":"","folders":[]} trailing)", nullptr, "line 1, column"},
-      {"", nullptr, "line 1, column"},
+      {R"(["/a",[],"extra"])", nullptr, kNoVariant},
+      {R"(["/x",5])", nullptr, kNoVariant},
+      {R"({"active":"","folders":[["/a","a","x"]]})", nullptr, kNoVariant},
+      {R"({"active":"","folders":[["/a"]]})", nullptr, kNoVariant},
+      {R"({"active":"","folders":["/a"]})", nullptr, kNoVariant},
+      {R"({"active":"","folders":{}})", nullptr, kNoVariant},
+      {R"("/a")", nullptr, kNoVariant},
+      {"null", nullptr, kNoVariant},
+      // A repeated "folders" is refused even when the single-folder keys fit.
+      {R"({"active":"/a","folders":[],"folders":[],"path":"/x","name":"x"})", R"([{"path":"/x","name":"x"}])",
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -125,6 +140,9 @@ TEST_F(RegistryTest, ActivationFailuresChangeNothing) {
       // Without the check, the system call would stop at the NUL and open `notes`.
       {notes.string() + std::string(1, '\0') + "/elsewhere",
        "Could not open notes folder: Invalid argument (os error 22)"},
+      // Its path as text would not lead back to it after a restart.
+      {temp.folder("bad\xff name").string(),
+       "Fernleaf cannot open a folder whose path is not valid text: " + (temp / "bad\xEF\xBF\xBD name").string() + "."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -175,12 +193,100 @@ TEST_F(RegistryTest, ForgettingTheActiveFolderClearsItEverywhere) {
   EXPECT_FALSE(restored->has_value());
 }
 
-TEST_F(RegistryTest, ADamagedRegistryBlocksChangesAndIsNeverOverwritten) {
+TEST_F(RegistryTest, JsonOfTheWrongShapeBlocksChangesAndIsNeverOverwrittenOrMoved) {
   write_registry(R"({"active":null,"folders":[]})");
   app.chooser_answer = std::optional<std::filesystem::path>{temp.folder("notes")};
   EXPECT_EQ(registry.choose_workspace().error(), kNoVariant);
   EXPECT_EQ(registry.forget_workspace("/x").error(), kNoVariant);
+  EXPECT_EQ(registry.restore_workspace().error(), kNoVariant);
   EXPECT_EQ(registry_file_text(), R"({"active":null,"folders":[]})");
+  EXPECT_EQ(temp.names("config/app.fernleaf.desktop"), std::set<std::string>{"workspace.json"});
+}
+
+// A file that cannot be a registry at all must not hang the window, eat
+// memory or lock the user out: it is set aside, reported once, and the
+// registry starts empty and works.
+TEST_F(RegistryTest, AFileThatCannotBeARegistryIsSetAsideAndReportedOnce) {
+  const std::string config = "config/app.fernleaf.desktop";
+  const auto file = app.registry_file();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::function<void(const std::filesystem::path& kept)> check_kept;
+  };
+  const std::string truncated = R"({"active":"/a","folders":[{"path":"/a","na)";
+  const Case cases[] = {
+      {"truncated", [&] { write_registry(truncated); },
+       [&](const auto& kept) { EXPECT_EQ(temp.read(config + "/" + kept.filename().string()), truncated); }},
+      {"empty", [&] { write_registry(""); }, [](const auto& kept) { EXPECT_EQ(std::filesystem::file_size(kept), 0u); }},
+      {"invalid UTF-8", [&] { write_registry("{\"active\":\"\xff\",\"folders\":[]}"); }, nullptr},
+      // Valid JSON, but over the 1 MiB limit: never read whole.
+      {"over 1 MiB", [&] { write_registry(R"({"active":"","folders":[]})" + std::string(kRegistryFileLimit, ' ')); },
+       [](const auto& kept) { EXPECT_GT(std::filesystem::file_size(kept), kRegistryFileLimit); }},
+      {"a named pipe", [&] { temp.fifo(config + "/workspace.json"); },
+       [](const auto& kept) { EXPECT_TRUE(std::filesystem::is_fifo(kept)); }},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); },
+       [](const auto& kept) { EXPECT_EQ(std::filesystem::read_symlink(kept), "/dev/zero"); }},
+      {"a folder", [&] { std::filesystem::create_directories(file); },
+       [](const auto& kept) { EXPECT_TRUE(std::filesystem::is_directory(kept)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(file.parent_path());
+    c.make();
+
+    auto restored = registry.restore_workspace();
+    ASSERT_FALSE(restored.ok());
+    std::set<std::string> names = temp.names(config);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string kept_name = *names.begin();
+    EXPECT_TRUE(kept_name.starts_with("workspace.json.damaged-")) << kept_name;
+    const auto kept = file.parent_path() / kept_name;
+    EXPECT_EQ(restored.error(), "Your folder list could not be read, so Fernleaf started without it. "
+                                "The damaged file was kept as " + kept.string() + ".");
+    if (c.check_kept) c.check_kept(kept);
+
+    // Once: from now on there is no registry, and it works.
+    auto again = registry.restore_workspace();
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_FALSE(again->has_value());
+    EXPECT_TRUE(registry.list_workspaces()->empty());
+    const auto notes = temp.folder(std::string("notes-") + c.name);
+    ASSERT_TRUE(registry.activate(notes.string()).ok());
+    EXPECT_EQ(registry.list_workspaces()->size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept)));
+
+    std::filesystem::remove_all(file.parent_path());
+  }
+}
+
+TEST_F(RegistryTest, ALinkedRegistryFileIsReadThroughTheLink) {
+  const auto real = temp.write("elsewhere/registry.json", R"({"active":"","folders":[["/a","a"]]})");
+  std::filesystem::create_directories(app.registry_file().parent_path());
+  std::filesystem::create_symlink(real, app.registry_file());
+  auto listed = registry.list_workspaces();
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(*listed, (std::vector<Folder>{{"/a", "a"}}));
+  // A dangling link is no registry at all.
+  std::filesystem::remove(real);
+  EXPECT_TRUE(registry.list_workspaces()->empty());
+}
+
+TEST(SetAsideTest, NeverOverwritesAnEarlierDamagedFile) {
+  TempFolder temp;
+  const std::time_t at = 1797318900;  // 2026-12-15 07:15:00 UTC
+  std::vector<std::string> kept;
+  for (const char* text : {"first", "second", "third"}) {
+    temp.write("workspace.json", text);
+    auto moved = set_aside(temp / "workspace.json", at);
+    ASSERT_TRUE(moved.ok()) << moved.error();
+    kept.push_back(moved->filename().string());
+    EXPECT_EQ(temp.read(kept.back()), text);
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"workspace.json.damaged-20261215T071500Z",
+                                            "workspace.json.damaged-20261215T071500Z-2",
+                                            "workspace.json.damaged-20261215T071500Z-3"}));
+  EXPECT_EQ(set_aside(temp / "workspace.json", at).error(), "No such file or directory (os error 2)");
 }
 
 TEST_F(RegistryTest, ASingleFolderFileIsRewrittenInTheCurrentShape) {
@@ -190,7 +296,7 @@ TEST_F(RegistryTest, ASingleFolderFileIsRewrittenInTheCurrentShape) {
   ASSERT_TRUE(restored.ok()) << restored.error();
   ASSERT_TRUE(restored->has_value());
   ASSERT_TRUE(registry.activate(b.string()).ok());
-  auto reread = parse_registry(registry_file_text());
+  auto reread = decode_registry(registry_file_text()).registry;
   ASSERT_TRUE(reread.ok());
   EXPECT_EQ(reread->active, b.string());
   EXPECT_EQ(reread->folders, (std::vector<Folder>{{b.string(), "b"}, {a.string(), "a"}}));
@@ -206,7 +312,7 @@ TEST_F(RegistryTest, ACrashInsideAFileOperationPoisonsTheLock) {
   // The registry is saved before the lock is taken, so it names the new folder.
   const auto other = temp.folder("other");
   EXPECT_EQ(registry.activate(other.string()).error(), "poisoned lock: another task failed inside");
-  EXPECT_EQ(parse_registry(registry_file_text())->active, other.string());
+  EXPECT_EQ(decode_registry(registry_file_text()).registry->active, other.string());
 }
 
 TEST_F(RegistryTest, OverlappingChangesLoseNoUpdate) {

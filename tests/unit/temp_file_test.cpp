@@ -35,7 +35,7 @@ TEST(TempFileTest, ExclusiveMoveNeverReplacesAnything) {
   auto file = TempFile::create_in(temp.path());
   ASSERT_TRUE(file.ok());
   ASSERT_TRUE(file->write_all("new").ok());
-  EXPECT_EQ(file->persist_noclobber(temp / "exists.md").error(), "File exists (os error 17)");
+  EXPECT_EQ(file->persist_noclobber("exists.md").error(), "File exists (os error 17)");
   EXPECT_EQ(temp.read("exists.md"), "keep");
   EXPECT_EQ(temp.names(), std::set<std::string>{"exists.md"});
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh, canonical folder under /tmp for one test, removed afterwards, with
-// small helpers to lay out files in it.
+// A fresh, canonical folder under /tmp (or another parent) for one test,
+// removed afterwards, with small helpers to lay out files in it.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +19,8 @@ namespace fernleaf {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = "/tmp/fernleaf-test-XXXXXX";
+  explicit TempFolder(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/fernleaf-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = std::filesystem::canonical(pattern);
   }
@@ -29,6 +29,12 @@ class TempFolder {
   ~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+  }
+
+  // A parent in memory (/dev/shm) where there is one: a race between threads
+  // there is not stretched by the journal of a disk file system.
+  static std::string memory_parent() {
+    return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
   }
 
   const std::filesystem::path& path() const { return path_; }

@@ -32,5 +32,13 @@ const FOOTNOTE_DEFINITION = /^ {0,3}\[\^[^\]]+\]:/;
 /** The notice for notes with footnote definitions, which the visual editor cannot keep. */
 export function footnoteNotice(text: string): string | null {
   const { body } = splitFrontMatter(text);
-  return body.split("\n").some((line) => FOOTNOTE_DEFINITION.test(line)) ? FOOTNOTE_NOTICE : null;
+  // Asked on every keystroke in the visual editor, so only the lines that hold
+  // "[^" at all are looked at, not every line of a long note.
+  for (let at = body.indexOf("[^"); at >= 0; at = body.indexOf("[^", at + 2)) {
+    const lineStart = body.lastIndexOf("\n", at - 1) + 1;
+    if (at - lineStart > 3) continue;
+    const lineEnd = body.indexOf("\n", at);
+    if (FOOTNOTE_DEFINITION.test(body.slice(lineStart, lineEnd < 0 ? body.length : lineEnd))) return FOOTNOTE_NOTICE;
+  }
+  return null;
 }

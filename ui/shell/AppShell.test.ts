@@ -10,6 +10,7 @@ import type { Entry } from "./state/records";
 import { readPreferences } from "./state/preferences";
 import { FakeNotesApi } from "./state/testing/fakeNotesApi";
 import { WorkspaceStore } from "./state/workspaceStore";
+import { SCAN_DELAY_MS, TaskTracker } from "../tasks/taskTracker";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 // jsdom lays nothing out; the editor's measuring only needs the method to exist.
@@ -84,11 +85,14 @@ async function settle(ms = 0): Promise<void> {
   });
 }
 
+// Started and settled: the folder restored and listed, its tasks collected.
 async function start(options: { api?: NotesApi; bridge?: ShellBridge } = {}): Promise<void> {
-  const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null));
-  const props = { documents: store, workspace, bridge: "bridge" in options ? options.bridge : bridge };
+  const tasks = new TaskTracker(options.api ?? api, store);
+  const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null), tasks);
+  const props = { documents: store, workspace, tasks, bridge: "bridge" in options ? options.bridge : bridge };
   act(() => root.render(createElement(AppShell, props)));
   await settle();
+  await settle(SCAN_DELAY_MS);
 }
 
 function button(name: string): HTMLButtonElement {
@@ -131,7 +135,8 @@ describe("AppShell", () => {
     await start();
     expect(api.callsOf("restore")).toHaveLength(1);
     expect(api.callsOf("workspaces")).toHaveLength(1);
-    expect(api.callsOf("list")).toEqual([[FOLDER, ""]]);
+    // The Files listing, then the task scan's own.
+    expect(api.callsOf("list")).toEqual([[FOLDER, ""], [FOLDER, ""]]);
     expect(page()).toBe("Home");
     expect(container.textContent).toContain("Continue in Notes");
     expect(container.textContent).toContain("2 notes");
@@ -153,6 +158,7 @@ describe("AppShell", () => {
   it("collapses bursts of change events for the active folder into one refresh", async () => {
     await start();
     await run(() => store.open("Ideas.md"));
+    await settle(SCAN_DELAY_MS);
     api.sent.length = 0;
     for (let i = 0; i < 5; i++) {
       bridge.fire("notes-changed", FOLDER);
@@ -185,16 +191,32 @@ describe("AppShell", () => {
     expect(bridge.destroyed).toBe(1);
   });
 
-  it("keeps the window open when the save before closing fails", async () => {
+  it("the close button keeps the window open when the save fails, and offers to keep the draft and quit", async () => {
+    await start();
+    await run(() => store.open("Ideas.md"));
+    await run(() => store.edit("changed"));
+    api.failNext("save", "This note is read-only.");
+    const event = { preventDefault: vi.fn() };
+    act(() => bridge.closeHandlers.forEach((handler) => handler(event)));
+    await settle();
+    expect(bridge.destroyed).toBe(0);
+    expect(notice()).toContain("This note is read-only.");
+    expect(button("Retry save")).toBeDefined();
+
+    await click("Keep draft and quit");
+    expect(api.recovered.map((draft) => [draft.path, draft.content])).toEqual([["Ideas.md", "changed"]]);
+    expect(bridge.destroyed).toBe(1);
+  });
+
+  it("a quit asked by the system keeps a draft it cannot save and ends", async () => {
     await start();
     await run(() => store.open("Ideas.md"));
     await run(() => store.edit("changed"));
     api.failNext("save", "This note is read-only.");
     act(() => bridge.fire("request-close", null));
-    await settle();
-    expect(bridge.destroyed).toBe(0);
-    expect(notice()).toContain("This note is read-only.");
-    expect(button("Retry save")).toBeDefined();
+    await settle(100);
+    expect(api.recovered.map((draft) => draft.content)).toEqual(["changed"]);
+    expect(bridge.destroyed).toBe(1);
   });
 
   it("in conflict refuses to leave the note, and resolves by saving a copy", async () => {

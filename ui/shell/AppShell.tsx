@@ -1,36 +1,40 @@
 import { useEffect, useMemo } from "react";
+import type { TaskTracker } from "../tasks/taskTracker";
 import { TodosPage } from "../tasks/TodosPage";
 import { listenToBackend } from "./backendEvents";
 import type { ShellBridge } from "./bridge";
 import { FilesPage } from "./files/FilesPage";
 import { searchFieldRef } from "./files/searchField";
-import { HomePage, type TaskSummary } from "./home/HomePage";
+import { HomePage } from "./home/HomePage";
 import { NavigationRail } from "./NavigationRail";
 import { DialogHost } from "./NoteDialog";
 import { Notice } from "./Notice";
 import { ReaderPane } from "./reader/ReaderPane";
 import { keyHandler } from "./shortcuts";
 import type { DocumentStore } from "./state/documentStore";
-import { StoresContext, useWorkspace, type Stores } from "./state/stores";
+import { StoresContext, useTasks, useWorkspace, type Stores } from "./state/stores";
 import type { WorkspaceStore } from "./state/workspaceStore";
 import { TopBar } from "./TopBar";
 
 export interface AppShellProps {
   documents: DocumentStore;
   workspace: WorkspaceStore;
+  tasks: TaskTracker;
   /** The window shell's page API; absent in a plain browser. */
   bridge: ShellBridge | undefined;
 }
 
-// The task list arrives with the task tracker; until then there are none.
-const NO_TASKS: readonly TaskSummary[] = [];
-
 /** The root view: wires the stores to the window's events and keys, and lays out the frame. */
-export function AppShell({ documents, workspace, bridge }: AppShellProps) {
+export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps) {
   const insideShell = bridge !== undefined;
-  const stores = useMemo<Stores>(() => ({ documents, workspace, insideShell }), [documents, workspace, insideShell]);
+  const stores = useMemo<Stores>(
+    () => ({ documents, workspace, tasks, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
+    [documents, workspace, tasks, insideShell, bridge],
+  );
 
   useEffect(() => workspace.attach(), [workspace]);
+  useEffect(() => tasks.attach(), [tasks]);
+  useEffect(() => (bridge ? tasks.listen(bridge) : undefined), [bridge, tasks]);
   useEffect(() => void workspace.start(insideShell), [workspace, insideShell]);
   useEffect(() => (bridge ? listenToBackend(bridge, workspace, documents) : undefined), [bridge, workspace, documents]);
   useEffect(() => {
@@ -42,7 +46,7 @@ export function AppShell({ documents, workspace, bridge }: AppShellProps) {
   return (
     <StoresContext.Provider value={stores}>
       <div className="app-shell">
-        <NavigationRail hasOpenTasks={NO_TASKS.some((task) => !task.checked)} locked={false} />
+        <Rail />
         <main className="main-panel">
           <TopBar />
           <Notice />
@@ -54,10 +58,22 @@ export function AppShell({ documents, workspace, bridge }: AppShellProps) {
   );
 }
 
+function Rail() {
+  const hasOpenTasks = useTasks((state) => state.result.tasks.some((task) => !task.checked));
+  const toggling = useTasks((state) => state.toggling);
+  return <NavigationRail hasOpenTasks={hasOpenTasks} locked={toggling} />;
+}
+
+function Home() {
+  const tasks = useTasks((state) => state.result.tasks);
+  const toggling = useTasks((state) => state.toggling);
+  return <HomePage tasks={tasks} locked={toggling} />;
+}
+
 function CurrentPage() {
   const page = useWorkspace((state) => state.page);
   const folderKey = useWorkspace((state) => state.folderPath) ?? "no-folder";
-  if (page === "home") return <HomePage tasks={NO_TASKS} locked={false} />;
+  if (page === "home") return <Home />;
   if (page === "todos") return <TodosPage key={folderKey} />;
   return <FilesPage reader={<ReaderPane />} />;
 }

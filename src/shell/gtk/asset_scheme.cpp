@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "shell/gtk/callback_guard.hpp"
+
 namespace fernleaf::gtk {
 namespace {
 
@@ -48,10 +50,21 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   g_bytes_unref(bytes);
 }
 
+// Every request is finished, with the asset or an error, and nothing thrown
+// while serving it leaves the callback.
+void serve_guarded(WebKitURISchemeRequest* request, gpointer data) {
+  try {
+    serve(request, data);
+  } catch (...) {
+    guarded("serving an asset", [&] { fail_request(request, "The interface could not be served."); });
+  }
+}
+
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context, const AssetScheme* scheme) {
-  webkit_web_context_register_uri_scheme(context, kAppScheme, serve, const_cast<AssetScheme*>(scheme), nullptr);
+  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_guarded, const_cast<AssetScheme*>(scheme),
+                                         nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "support/os_error.hpp"
 
@@ -39,37 +40,48 @@ ChooserAnswer FolderChooser::pick(GtkWindow* const* parent, const std::string& t
   };
 
   on_main_thread([parent, title, settle] {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        title.c_str(), *parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    auto* on_response = new std::function<void(GtkNativeDialog*, int)>(
-        [settle](GtkNativeDialog* native, int response) {
-          if (response != GTK_RESPONSE_ACCEPT) {
-            settle(std::optional<std::filesystem::path>{});
-          } else {
-            GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(native));
-            char* local = file != nullptr ? g_file_get_path(file) : nullptr;
-            if (local == nullptr) {
-              settle(fail("The chosen folder is not on a local disk."));
-            } else {
-              settle(std::optional<std::filesystem::path>{local});
-            }
-            g_free(local);
-            if (file != nullptr) g_object_unref(file);
-          }
-          g_object_unref(native);
-        });
-    g_signal_connect_data(
-        dialog, "response",
-        G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
-          (*static_cast<std::function<void(GtkNativeDialog*, int)>*>(data))(native, response);
-        }),
-        on_response,
-        [](gpointer data, GClosure*) { delete static_cast<std::function<void(GtkNativeDialog*, int)>*>(data); },
-        GConnectFlags(0));
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    // The waiting thread is answered even when the dialog cannot be shown.
+    try {
+      show_chooser(*parent, title, settle);
+    } catch (const std::exception& error) {
+      settle(fail(std::string("The folder chooser could not be shown: ") + error.what()));
+    }
   });
   return answer.get();
+}
+
+void FolderChooser::show_chooser(GtkWindow* parent, const std::string& title, Settle settle) {
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  auto* on_response = new Settle(std::move(settle));
+  g_signal_connect_data(
+      dialog, "response",
+      G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
+        const Settle& settle = *static_cast<Settle*>(data);
+        guarded("the folder chooser's answer", [&] {
+          try {
+            settle(answer_of(native, response));
+          } catch (const std::exception& error) {
+            settle(fail(std::string("The folder chooser failed: ") + error.what()));
+          }
+        });
+        g_object_unref(native);
+      }),
+      on_response, [](gpointer data, GClosure*) { delete static_cast<Settle*>(data); }, GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+ChooserAnswer FolderChooser::answer_of(GtkNativeDialog* native, int response) {
+  if (response != GTK_RESPONSE_ACCEPT) return std::optional<std::filesystem::path>{};
+  GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(native));
+  char* local = file != nullptr ? g_file_get_path(file) : nullptr;
+  ChooserAnswer answer = local == nullptr
+                             ? ChooserAnswer(fail("The chosen folder is not on a local disk."))
+                             : ChooserAnswer(std::optional<std::filesystem::path>{local});
+  g_free(local);
+  if (file != nullptr) g_object_unref(file);
+  return answer;
 }
 
 void FolderChooser::cancel_all() {

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,10 @@ class FolderChooser {
   void cancel_all();
 
  private:
+  using Settle = std::function<void(ChooserAnswer)>;
+  static void show_chooser(GtkWindow* parent, const std::string& title, Settle settle);
+  static ChooserAnswer answer_of(GtkNativeDialog* native, int response);
+
   std::mutex mutex_;
   std::vector<std::shared_ptr<std::promise<ChooserAnswer>>> pending_;
   bool closed_ = false;

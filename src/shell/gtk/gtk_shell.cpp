@@ -7,8 +7,11 @@
 
 #include <csignal>
 #include <string>
+#include <variant>
 
+#include "host/command_request.hpp"
 #include "shell/gtk/asset_scheme.hpp"
+#include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/folder_chooser.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/page_api_script.hpp"
@@ -17,12 +20,9 @@ namespace fernleaf::gtk {
 namespace {
 
 std::string reply_text(const CommandReply& reply) {
+  if (reply.ok()) return reply->wrapped("{\"ok\":", "}");
   nlohmann::ordered_json wire;
-  if (reply.ok()) {
-    wire["ok"] = reply.value();
-  } else {
-    wire["error"] = reply.error();
-  }
+  wire["error"] = reply.error();
   return wire.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -33,8 +33,8 @@ std::string deliver_call(const std::string& kind, const std::string& event, cons
 
 class GtkShell final : public WindowShell {
  public:
-  explicit GtkShell(ShellConfig config)
-      : config_(std::move(config)), scheme_{config_.assets, config_.content_security_policy} {}
+  GtkShell(ShellConfig config, std::span<const EmbeddedAsset> assets)
+      : config_(std::move(config)), scheme_{assets, config_.content_security_policy} {}
 
   ~GtkShell() override {
     if (window_ != nullptr) gtk_widget_destroy(window_);
@@ -64,7 +64,7 @@ class GtkShell final : public WindowShell {
     if (config_.automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-        static_cast<GtkShell*>(self)->on_automation_started(session);
+        guarded("starting automation", [=] { static_cast<GtkShell*>(self)->on_automation_started(session); });
       }), this);
     }
     return {};
@@ -98,7 +98,7 @@ class GtkShell final : public WindowShell {
     create_window();
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
       g_unix_signal_add(signal_number, +[](gpointer self) -> gboolean {
-        static_cast<GtkShell*>(self)->raise_exit_request();
+        guarded("a quit signal", [self] { static_cast<GtkShell*>(self)->raise_exit_request(); });
         return G_SOURCE_CONTINUE;
       }, this);
     }
@@ -138,7 +138,9 @@ class GtkShell final : public WindowShell {
     g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer self) -> gboolean {
-                       return static_cast<GtkShell*>(self)->on_message(message, reply);
+                       guarded("a message from the page",
+                               [=] { static_cast<GtkShell*>(self)->on_message(message, reply); });
+                       return TRUE;
                      }),
                      this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
@@ -165,7 +167,9 @@ class GtkShell final : public WindowShell {
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                                            WebKitPolicyDecisionType type, gpointer) -> gboolean {
-      return decide_policy(decision, type);
+      gboolean decided = FALSE;
+      guarded("a navigation decision", [&] { decided = decide_policy(decision, type); });
+      return decided;
     }), nullptr);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
       static_cast<GtkShell*>(self)->page_alive_ = false;
@@ -177,10 +181,12 @@ class GtkShell final : public WindowShell {
       if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->page_alive_ = true;
     }), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-      return static_cast<GtkShell*>(self)->on_close_button();
+      gboolean kept = FALSE;
+      guarded("the close button", [&] { kept = static_cast<GtkShell*>(self)->on_close_button(); });
+      return kept;
     }), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-      static_cast<GtkShell*>(self)->on_window_destroyed();
+      guarded("closing the window", [self] { static_cast<GtkShell*>(self)->on_window_destroyed(); });
     }), this);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -208,43 +214,62 @@ class GtkShell final : public WindowShell {
     return FALSE;
   }
 
-  gboolean on_message(JSCValue* message, WebKitScriptMessageReply* reply) {
-    char* text = jsc_value_to_json(message, 0);
-    nlohmann::json request = nlohmann::json::parse(text != nullptr ? text : "null", nullptr, false);
-    g_free(text);
-    const std::string kind = request.is_object() ? request.value("kind", "") : "";
+  void on_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+    const Responder respond = responder_for(jsc_value_get_context(message), reply);
+    try {
+      handle_message(message, respond);
+    } catch (...) {
+      // Whatever happens, the page's promise settles and the process lives.
+      guarded("answering a message from the page",
+              [&] { respond(fail("Fernleaf could not handle a message from the page.")); });
+    }
+  }
 
-    // Replies are built in the context the message came with: creating a
-    // context of our own would cost start-up time for nothing.
-    JSCContext* context = jsc_value_get_context(message);
-    if (kind == "destroy-window") {
-      answer(context, reply, nlohmann::ordered_json(nullptr));
+  // The page's request is JSON text: the injected script has already refused
+  // what JSON cannot carry, so no value is converted on this side.
+  void handle_message(JSCValue* message, const Responder& respond) {
+    if (!jsc_value_is_string(message)) {
+      respond(fail("The page sent a message that is not JSON text."));
+      return;
+    }
+    char* raw = jsc_value_to_string(message);
+    const std::string text = raw != nullptr ? raw : "";
+    g_free(raw);
+    auto request = decode_page_request(text);
+    if (!request) {
+      respond(request.failure());
+      return;
+    }
+    if (std::holds_alternative<DestroyWindowRequest>(*request)) {
+      respond(nlohmann::ordered_json(nullptr));
       if (window_ != nullptr) gtk_widget_destroy(window_);
-      return TRUE;
+      return;
     }
-    if (kind != "invoke" || !request["cmd"].is_string()) {
-      answer(context, reply, fail("Malformed message from the page."));
-      return TRUE;
-    }
-    const std::string name = request["cmd"].get<std::string>();
+    const auto& invoke = std::get<InvokeRequest>(*request);
+    const bool handled = commands_ && commands_(invoke.command, invoke.args, respond);
+    if (!handled) respond(fail("Command " + invoke.command + " not found"));
+  }
+
+  // Replies are built in the context the message came with: creating a
+  // context of our own would cost start-up time for nothing. The reply's JSON
+  // is written on the thread that finished the command, so a large note does
+  // not hold up the main loop; on the main thread the answer goes at once.
+  static Responder responder_for(JSCContext* context, WebKitScriptMessageReply* reply) {
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
-    // The reply's JSON is written on the thread that finished the command,
-    // so a large note does not hold up the main loop.
-    Responder respond = [context, reply](CommandReply result) {
-      on_main_thread([context, reply, text = reply_text(result)] {
+    return answer_once([context, reply](CommandReply result) {
+      std::string text;
+      try {
+        text = reply_text(result);
+      } catch (const std::exception&) {
+        text = reply_text(fail("Fernleaf could not send its answer to the page."));
+      }
+      on_main_thread([context, reply, text = std::move(text)] {
         return_text(context, reply, text);
         webkit_script_message_reply_unref(reply);
         g_object_unref(context);
       });
-    };
-    const bool handled = commands_ && commands_(name, request["args"], respond);
-    if (!handled) respond(fail("Command " + name + " not found"));
-    return TRUE;
-  }
-
-  static void answer(JSCContext* context, WebKitScriptMessageReply* reply, const CommandReply& result) {
-    return_text(context, reply, reply_text(result));
+    });
   }
 
   static void return_text(JSCContext* context, WebKitScriptMessageReply* reply, const std::string& text) {
@@ -312,8 +337,9 @@ class GtkShell final : public WindowShell {
 
 namespace fernleaf {
 
-Result<std::unique_ptr<WindowShell>> build_gtk_shell(ShellConfig config) {
-  auto shell = std::make_unique<gtk::GtkShell>(std::move(config));
+Result<std::unique_ptr<WindowShell>> build_gtk_shell(ShellConfig config,
+                                                     std::span<const EmbeddedAsset> assets) {
+  auto shell = std::make_unique<gtk::GtkShell>(std::move(config), assets);
   FERNLEAF_TRY(shell->build());
   return std::unique_ptr<WindowShell>(std::move(shell));
 }

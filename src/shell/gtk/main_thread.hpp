@@ -1,10 +1,13 @@
 #pragma once
-// Moves a callable onto the GTK main loop; it runs and is freed there.
+// Moves a callable onto the GTK main loop; it runs and is freed there. Called
+// on the main thread itself, it runs at once.
 
 #include <glib.h>
 
 #include <functional>
 #include <utility>
+
+#include "shell/gtk/callback_guard.hpp"
 
 namespace fernleaf::gtk {
 
@@ -13,7 +16,7 @@ inline void on_main_thread(std::function<void()> task) {
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        guarded("a task on the main loop", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       owned, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

@@ -3,15 +3,28 @@
 namespace fernleaf::gtk {
 
 // The page talks to the shell through one script message handler with reply.
-// Replies are JSON text {"ok": value} or {"error": message}; invoke rejects
-// with the message string itself. The shell delivers events and close
-// requests by calling the frozen __FERNLEAF_DELIVER__ function.
+// Requests are JSON text, {"kind":"invoke","cmd":…,"args":{…}} or
+// {"kind":"destroy-window"}: arguments JSON cannot carry (a function, a
+// BigInt, a cycle, nesting deeper than the shell accepts) are refused here at
+// once, so every invoke settles. Replies are JSON text {"ok": value} or
+// {"error": message}; invoke rejects with the message string itself. The
+// shell delivers events and close requests by calling the frozen
+// __FERNLEAF_DELIVER__ function.
 const char* const kPageApiScript = R"JS(
 (() => {
   "use strict";
   if (window.__FERNLEAF__) return;
   const channel = window.webkit.messageHandlers.fernleaf;
-  const post = (message) => channel.postMessage(message);
+  const post = (text) => {
+    try {
+      return Promise.resolve(channel.postMessage(text));
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  };
+  // The shell refuses messages nested deeper than 512 levels; the message
+  // itself is one of them.
+  const MAX_DEPTH = 511;
   const listeners = new Map();
   const closeHandlers = new Set();
 
@@ -24,16 +37,44 @@ const char* const kPageApiScript = R"JS(
   };
   const messageOf = (error) =>
     typeof error === "string" ? error : String((error && error.message) || error);
+  const sentence = (text) => (/[.!?]$/.test(text) ? text : text + ".");
+
+  // The arguments as JSON text; throws, with the reason, what cannot be sent.
+  const argsText = (args) => {
+    if (args === undefined) return "{}";
+    if (typeof args !== "object" || args === null || Array.isArray(args)) {
+      throw new TypeError("the arguments must be an object.");
+    }
+    const depths = new WeakMap();
+    return JSON.stringify(args, function (key, value) {
+      const kind = typeof value;
+      if (kind === "function") throw new TypeError("a function cannot be sent.");
+      if (kind === "symbol") throw new TypeError("a symbol cannot be sent.");
+      if (kind === "bigint") throw new TypeError("a BigInt cannot be sent.");
+      if (kind === "object" && value !== null) {
+        // Replacer calls come parent first, so the holder's depth is known.
+        const depth = (depths.get(this) || 0) + 1;
+        if (depth > MAX_DEPTH) throw new RangeError(`the arguments are nested more than ${MAX_DEPTH} levels deep.`);
+        depths.set(value, depth);
+      }
+      return value;
+    });
+  };
+  const decodeReply = (reply) => {
+    const parsed = JSON.parse(reply);
+    if (Object.prototype.hasOwnProperty.call(parsed, "error")) throw parsed.error;
+    return parsed.ok;
+  };
 
   const api = {
     invoke(cmd, args) {
-      return post({ kind: "invoke", cmd: String(cmd), args: args === undefined ? {} : args }).then(
-        (reply) => {
-          const parsed = JSON.parse(reply);
-          if (Object.prototype.hasOwnProperty.call(parsed, "error")) throw parsed.error;
-          return parsed.ok;
-        },
-        (error) => { throw messageOf(error); });
+      let text;
+      try {
+        text = `{"kind":"invoke","cmd":${JSON.stringify(String(cmd))},"args":${argsText(args)}}`;
+      } catch (error) {
+        return Promise.reject("Fernleaf could not send this request: " + sentence(messageOf(error)));
+      }
+      return post(text).then(decodeReply).catch((error) => { throw messageOf(error); });
     },
     listen(event, handler) {
       const name = String(event);
@@ -44,7 +85,12 @@ const char* const kPageApiScript = R"JS(
     },
     emit(event, payload) {
       const name = String(event);
-      const value = payload === undefined ? null : JSON.parse(JSON.stringify(payload));
+      let value;
+      try {
+        value = payload === undefined ? null : JSON.parse(JSON.stringify(payload));
+      } catch (error) {
+        return Promise.reject("Fernleaf could not send this event: " + sentence(messageOf(error)));
+      }
       return new Promise((resolve) => {
         setTimeout(() => { deliverEvent(name, value); resolve(); }, 0);
       });
@@ -55,7 +101,7 @@ const char* const kPageApiScript = R"JS(
       return Promise.resolve(() => { closeHandlers.delete(entry); });
     },
     destroyWindow() {
-      return post({ kind: "destroy-window" }).then(() => undefined, (error) => { throw messageOf(error); });
+      return post('{"kind":"destroy-window"}').then(() => undefined, (error) => { throw messageOf(error); });
     },
   };
 

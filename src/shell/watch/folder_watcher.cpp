@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,16 +87,22 @@ class FolderWatcher::Worker {
     // A handler may destroy the watcher, which touches its std::thread: wait
     // until watch_recursive has finished storing it.
     started_.wait(false);
+    // `busy_` starts odd: what watch_tree found waits to be handed over.
     deliver(std::exchange(pending_, {}));
+    busy_.fetch_add(1);
     std::vector<std::byte> buffer(kReadBufferSize);
     pollfd fds[2] = {{inotify_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
     while (!stopping_) {
       if (::poll(fds, 2, -1) < 0) {
-        if (errno != EINTR) fail_and_wait("Could not wait for file-system events:", errno);
+        if (errno != EINTR) {
+          const Busy busy(busy_);
+          fail_and_wait("Could not wait for file-system events:", errno);
+        }
         continue;
       }
       if (fds[1].revents != 0) break;
       if (fds[0].revents == 0) continue;
+      const Busy busy(busy_);
       const ssize_t got = ::read(inotify_.get(), buffer.data(), buffer.size());
       if (got < 0) {
         if (errno != EINTR && errno != EAGAIN) fail_and_wait("Could not read file-system events:", errno);
@@ -106,6 +113,16 @@ class FolderWatcher::Worker {
         handle(event);
       }
     }
+  }
+
+  // Events read from the kernel stay unhandled only while `busy_` is odd,
+  // so an even count that is the same before and after looking at the
+  // kernel's queue means everything queued until then was handed over.
+  bool caught_up() const {
+    const std::uint64_t before = busy_.load();
+    int unread = 0;
+    if (::ioctl(inotify_.get(), FIONREAD, &unread) != 0) return false;
+    return unread == 0 && before % 2 == 0 && busy_.load() == before;
   }
 
   void let_start() {
@@ -220,11 +237,25 @@ class FolderWatcher::Worker {
     ::poll(&wake, 1, kRetryDelayMs);
   }
 
+  // Marks the stretch from taking events off the kernel's queue to handing
+  // them over: the count is odd meanwhile.
+  class Busy {
+   public:
+    explicit Busy(std::atomic<std::uint64_t>& count) : count_(count) { count_.fetch_add(1); }
+    ~Busy() { count_.fetch_add(1); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    std::atomic<std::uint64_t>& count_;
+  };
+
   WatchHandler handler_;
   FileDescriptor inotify_;
   FileDescriptor wake_;  // an eventfd written once to stop the thread
   std::atomic<bool> started_{false};
   std::atomic<bool> stopping_{false};
+  std::atomic<std::uint64_t> busy_{1};
   WatchTable table_;
   std::vector<std::filesystem::path> roots_;
   std::vector<WatchNotice> pending_;
@@ -252,6 +283,8 @@ Result<void> FolderWatcher::watch_recursive(const std::filesystem::path& root) {
   worker_->let_start();
   return {};
 }
+
+bool FolderWatcher::caught_up() const { return thread_.joinable() && worker_->caught_up(); }
 
 FolderWatcher::~FolderWatcher() {
   worker_->stop();

@@ -6,12 +6,13 @@
 #include <memory>
 #include <thread>
 
-#include "shell/watch/watch_notice.hpp"
+#include "host/folder_watch_port.hpp"
+#include "host/watch_notice.hpp"
 #include "support/result.hpp"
 
 namespace fernleaf {
 
-class FolderWatcher {
+class FolderWatcher final : public FolderWatch {
  public:
   // Failure: the OS error text.
   static Result<std::unique_ptr<FolderWatcher>> create(WatchHandler handler);
@@ -20,11 +21,15 @@ class FolderWatcher {
   // folders as they appear, and starts the thread that calls the handler.
   // Symbolic links are never followed. Failure: the OS error text for the
   // root; a sub-folder that cannot be watched becomes a WatchError notice.
-  Result<void> watch_recursive(const std::filesystem::path& root);
+  Result<void> watch_recursive(const std::filesystem::path& root) override;
+
+  // True when the kernel holds no unread event and the thread is not between
+  // reading events and handing them over.
+  bool caught_up() const override;
 
   // Stops the thread and waits for it: once this returns, the handler is not
   // called again. A notice being handled meanwhile is finished first.
-  ~FolderWatcher();
+  ~FolderWatcher() override;
 
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/watch/watch_notice.hpp"
+#include "host/watch_notice.hpp"
 
 namespace fernleaf {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/watch/inotify_event.hpp"
-#include "shell/watch/watch_notice.hpp"
+#include "host/watch_notice.hpp"
 
 namespace fernleaf {
 

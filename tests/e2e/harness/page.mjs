@@ -8,7 +8,9 @@ import { KEY } from "./webdriver.mjs";
 
 // A notes folder registered and active from an earlier run; `files` maps
 // relative paths to contents, written oldest first so that "recent" is known.
-export function launchOn(files) {
+// Notes open in the Markdown editor unless `editorMode` is "visual" (the
+// program's own default).
+export async function launchOn(files, { editorMode = "source" } = {}) {
   const sandbox = makeSandbox();
   const start = Date.now() / 1000 - 3600;
   Object.entries(files).forEach(([path, content], index) => {
@@ -18,7 +20,29 @@ export function launchOn(files) {
     utimesSync(file, start + index * 60, start + index * 60);
   });
   writeRegistry(sandbox, { active: sandbox.notes });
-  return App.launch({ sandbox });
+  const app = await App.launch({ sandbox });
+  if (editorMode !== "visual") await chooseEditorMode(app, editorMode);
+  return app;
+}
+
+// Stores the editor mode as the window would and reloads the page, which reads it at start.
+export async function chooseEditorMode(app, mode) {
+  await app.session.execute(
+    "window.__beforeReload = true; localStorage.setItem('fernleaf-editor-mode', arguments[0]); location.reload()",
+    mode,
+  );
+  await waitFor(
+    async () => {
+      try {
+        return await app.session.execute(
+          "return !window.__beforeReload && document.readyState === 'complete' && !!document.querySelector('.app-shell')",
+        );
+      } catch {
+        return false;
+      }
+    },
+    { what: "the page to reload" },
+  );
 }
 
 export const disk = (app, path) => readFileSync(join(app.sandbox.notes, path), "utf8");

@@ -40,7 +40,7 @@ export function FilesPage({ reader }: { reader: ReactNode }) {
             className="quiet-button"
             aria-label="Refresh files"
             disabled={!hasFolder || storeBusy || loading}
-            onClick={() => workspace.refresh()}
+            onClick={() => workspace.refreshAll()}
           >
             <RefreshCw className={loading ? "spin" : undefined} size={14} aria-hidden="true" /> Refresh
           </button>

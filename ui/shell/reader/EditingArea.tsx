@@ -1,7 +1,8 @@
-import { useMemo } from "react";
+import { useCallback, useMemo } from "react";
 import { characterCount, WordCounter } from "../../editing/draftCounts";
 import { MarkdownPreview } from "../../editing/MarkdownPreview";
 import { SourceEditor } from "../../editing/SourceEditor";
+import { VisualEditor } from "../../editing/visual/VisualEditor";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { previewIsShown } from "./previewShown";
 
@@ -9,7 +10,7 @@ const numberFormat = new Intl.NumberFormat();
 
 /** The editor and the optional preview of the open note, with the footer. The only view typing redraws. */
 export function EditingArea() {
-  const { documents } = useStores();
+  const { documents, workspace } = useStores();
   const text = useDocument((state) => state.text);
   const busy = useDocument((state) => state.busy);
   const notePath = useDocument((state) => state.note?.path ?? "");
@@ -18,13 +19,25 @@ export function EditingArea() {
   const previewShown = useWorkspace(previewIsShown);
   const editorKey = `${folderKey}/${notePath}/${editorMode}`;
   const edit = (changed: string) => documents.edit(changed);
+  const showSource = () => workspace.setEditorMode("source");
+  const holdEdits = useCallback((flush: () => void) => documents.holdEdits(flush), [documents]);
 
   return (
     <>
       <div className={previewShown ? "document-panels with-preview" : "document-panels"}>
         <section className="editor-panel" aria-label="Editor">
-          {/* The visual editor is not built yet: both modes edit the Markdown source. */}
-          <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} />
+          {editorMode === "visual" ? (
+            <VisualEditor
+              key={editorKey}
+              text={text}
+              disabled={busy}
+              onChange={edit}
+              onSource={showSource}
+              holdEdits={holdEdits}
+            />
+          ) : (
+            <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} />
+          )}
         </section>
         {previewShown && (
           <section className="preview-panel" aria-label="Markdown preview">

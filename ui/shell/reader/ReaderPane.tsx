@@ -1,5 +1,6 @@
 import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
 import type { ReactNode } from "react";
+import { AssetViewer } from "../../editing/viewer/AssetViewer";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { EditingArea } from "./EditingArea";
 import { EditingControls } from "./EditingControls";
@@ -79,8 +80,7 @@ export function ReaderPane() {
             {asset.error}
           </p>
         ) : asset.asset ? (
-          // The PDF and image viewer plugs in here once it is built.
-          <p className="asset-message">No preview available.</p>
+          <AssetViewer asset={asset.asset} />
         ) : (
           <p className="asset-message">{asset.loading ? "Loading file…" : "No preview available."}</p>
         )}

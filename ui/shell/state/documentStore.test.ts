@@ -228,6 +228,35 @@ describe("transitions", () => {
     await opening;
   });
 
+  it("takes an editor's held-back change before saving, switching notes or comparing with the disk", async () => {
+    await openNote("a.md", "a");
+    api.files.set("b.md", "b");
+    let held: string | null = null;
+    const release = store.holdEdits(() => {
+      if (held !== null) store.edit(held);
+      held = null;
+    });
+
+    held = "a2";
+    expect(await store.save()).toBe(true);
+    expect(api.files.get("a.md")).toBe("a2");
+
+    held = "a3";
+    api.writeOutside("a.md", "theirs");
+    await store.syncExternal();
+    expect(state()).toMatchObject({ text: "a3", conflict: true, error: EXTERNAL_CHANGE_MESSAGE });
+    expect(await store.reload()).toBe(true);
+
+    held = "a4";
+    expect(await store.open("b.md")).toBe(true);
+    expect(api.files.get("a.md")).toBe("a4");
+
+    release();
+    held = "lost";
+    await store.save();
+    expect(state().text).toBe("b");
+  });
+
   it("saves the draft before opening another note", async () => {
     await openNote("a.md", "a");
     api.files.set("b.md", "b");

@@ -62,6 +62,7 @@ export class DocumentStore extends Store<DocumentState> {
   private pending: Promise<boolean> | null = null;
   private eol: LineEnding = "\n";
   private bom = "";
+  private heldEdits: (() => void) | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -79,6 +80,19 @@ export class DocumentStore extends Store<DocumentState> {
     this.bom = note ? byteOrderMarkOf(note.content) : "";
     const text = note ? normalizeText(note.content) : "";
     this.patch({ note, text, savedText: text, error: "", conflict: false, failure: null });
+  }
+
+  /**
+   * An editor that passes its changes on a moment late (once a frame is drawn)
+   * registers how to pass them on at once. The store asks for them before it
+   * saves, runs a transition or compares the note with the disk, so those
+   * always work on the latest text. Returns the function that unregisters.
+   */
+  holdEdits(flush: () => void): () => void {
+    this.heldEdits = flush;
+    return () => {
+      if (this.heldEdits === flush) this.heldEdits = null;
+    };
   }
 
   edit(text: string): void {
@@ -103,6 +117,7 @@ export class DocumentStore extends Store<DocumentState> {
   }
 
   async save(): Promise<boolean> {
+    this.heldEdits?.();
     this.cancelTimer();
     if (this.pending) {
       // A save requested meanwhile writes the newer text once this one is done.
@@ -145,6 +160,8 @@ export class DocumentStore extends Store<DocumentState> {
    */
   async transition(body: () => unknown, saveFirst = true): Promise<boolean> {
     if (this.state.busy) return false;
+    // Before `busy`, which makes the store ignore edits.
+    this.heldEdits?.();
     this.patch({ busy: true });
     this.cancelTimer();
     try {
@@ -276,6 +293,7 @@ export class DocumentStore extends Store<DocumentState> {
    */
   async syncExternal(): Promise<void> {
     if (this.state.busy) return;
+    this.heldEdits?.();
     await this.pending;
     const { folder, note } = this.state;
     if (!folder || !note || this.state.busy) return;

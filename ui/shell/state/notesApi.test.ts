@@ -25,6 +25,7 @@ describe("NotesApi", () => {
     await api.forgetWorkspace("/w");
     await api.list("/w", " q ");
     await api.read("/w", "a.md");
+    await api.readMany("/w", ["a.md", "b/c.md"]);
     await api.readAsset("/w", "s.pdf");
     await api.save("/w", note);
     await api.create("/w", "n.md", "# n\n\n");
@@ -36,6 +37,7 @@ describe("NotesApi", () => {
       ["forget_workspace", '{"path":"/w"}'],
       ["list_notes", '{"folder":"/w","query":" q "}'],
       ["read_note", '{"folder":"/w","path":"a.md"}'],
+      ["read_notes", '{"folder":"/w","paths":["a.md","b/c.md"]}'],
       ["read_asset", '{"folder":"/w","path":"s.pdf"}'],
       ["save_note", '{"folder":"/w","path":"a.md","content":"text","revision":"r1"}'],
       ["create_note", '{"folder":"/w","path":"n.md","content":"# n\\n\\n"}'],

@@ -1,9 +1,9 @@
 import type { ShellBridge } from "../bridge";
-import type { Asset, Folder, Listing, Note } from "./records";
+import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft } from "./records";
 
 type NoArgs = Record<string, never>;
 
-// The backend's ten commands: argument keys and result types, declared once.
+// The backend's commands: argument keys and result types, declared once.
 export interface CommandTable {
   restore_workspace: { args: NoArgs; result: Folder | null };
   choose_workspace: { args: NoArgs; result: Folder | null };
@@ -12,9 +12,13 @@ export interface CommandTable {
   forget_workspace: { args: { path: string }; result: Folder[] };
   list_notes: { args: { folder: string; query: string }; result: Listing };
   read_note: { args: { folder: string; path: string }; result: Note };
+  read_notes: { args: { folder: string; paths: string[] }; result: NoteRead[] };
   read_asset: { args: { folder: string; path: string }; result: Asset };
   save_note: { args: { folder: string; path: string; content: string; revision: string }; result: Note };
   create_note: { args: { folder: string; path: string; content: string }; result: Note };
+  keep_draft: { args: { folder: string; path: string; content: string }; result: string };
+  recovered_drafts: { args: NoArgs; result: RecoveredDraft[] };
+  forget_recovered: { args: { id: string }; result: null };
 }
 
 export type CommandName = keyof CommandTable;
@@ -33,10 +37,16 @@ export interface NotesApi {
   forgetWorkspace(path: string): Promise<void>;
   list(folder: string, query: string): Promise<Listing>;
   read(folder: string, path: string): Promise<Note>;
+  /** Several notes in one call: one answer per path, in order, each as read_note would give it. */
+  readMany(folder: string, paths: readonly string[]): Promise<NoteRead[]>;
   readAsset(folder: string, path: string): Promise<Asset>;
   /** Sends the whole record, so the backend checks the revision the draft came from. */
   save(folder: string, note: Note): Promise<Note>;
   create(folder: string, path: string, content: string): Promise<Note>;
+  /** Keeps a draft that cannot be saved where it belongs; answers where it was written. */
+  keepDraft(folder: string, path: string, content: string): Promise<string>;
+  recoveredDrafts(): Promise<RecoveredDraft[]>;
+  forgetRecovered(id: string): Promise<void>;
 }
 
 export const OUTSIDE_SHELL_MESSAGE = "Fernleaf's window is needed to reach your notes.";
@@ -63,9 +73,15 @@ export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
     },
     list: (folder, query) => invoke("list_notes", { folder, query }),
     read: (folder, path) => invoke("read_note", { folder, path }),
+    readMany: (folder, paths) => invoke("read_notes", { folder, paths: [...paths] }),
     readAsset: (folder, path) => invoke("read_asset", { folder, path }),
     save: (folder, note) =>
       invoke("save_note", { folder, path: note.path, content: note.content, revision: note.revision }),
     create: (folder, path, content) => invoke("create_note", { folder, path, content }),
+    keepDraft: (folder, path, content) => invoke("keep_draft", { folder, path, content }),
+    recoveredDrafts: () => (insideShell ? invoke("recovered_drafts", {}) : Promise.resolve([])),
+    forgetRecovered: async (id) => {
+      await invoke("forget_recovered", { id });
+    },
   };
 }

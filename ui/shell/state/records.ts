@@ -11,6 +11,9 @@ export interface Note {
   readonly revision: string;
 }
 
+/** One note of a several-note read: the note, or the message its read failed with. */
+export type NoteRead = { readonly note: Note } | { readonly error: string };
+
 export interface Entry {
   readonly path: string;
   readonly name: string;
@@ -29,4 +32,18 @@ export interface Asset {
   readonly mime: string;
   /** The file's bytes in Base64. */
   readonly data: string;
+}
+
+/** A draft kept outside the notes folders when the app had to quit without saving it. */
+export interface RecoveredDraft {
+  /** The kept file's name, which identifies it. */
+  readonly id: string;
+  /** The notes folder and the note it belonged to. */
+  readonly folder: string;
+  readonly path: string;
+  /** When it was kept, in milliseconds since the epoch. */
+  readonly saved: number;
+  readonly content: string;
+  /** Where it is on disk. */
+  readonly file: string;
 }

@@ -1,14 +1,18 @@
 import { createContext, useContext } from "react";
+import type { TaskTracker, TaskTrackerState } from "../../tasks/taskTracker";
 import type { DocumentState, DocumentStore } from "./documentStore";
 import { useStore, type Equality } from "./useStore";
 import type { WorkspaceState } from "./workspaceState";
 import type { WorkspaceStore } from "./workspaceStore";
 
-/** The two stores of the window, and whether the page runs inside the window shell. */
+/** The stores of the window, and whether the page runs inside the window shell. */
 export interface Stores {
   readonly documents: DocumentStore;
   readonly workspace: WorkspaceStore;
+  readonly tasks: TaskTracker;
   readonly insideShell: boolean;
+  /** Ends the window (and the app); absent outside the window shell. */
+  readonly destroyWindow?: () => Promise<void>;
 }
 
 export const StoresContext = createContext<Stores | null>(null);
@@ -22,6 +26,11 @@ export function useStores(): Stores {
 /** A slice of the window's view state. */
 export function useWorkspace<Slice>(selector: (state: WorkspaceState) => Slice, equal?: Equality<Slice>): Slice {
   return useStore(useStores().workspace, selector, equal);
+}
+
+/** A slice of the task list and the task toggle's state. */
+export function useTasks<Slice>(selector: (state: TaskTrackerState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().tasks, selector, equal);
 }
 
 /** A slice of the open note's state. */

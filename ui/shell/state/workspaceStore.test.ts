@@ -127,3 +127,61 @@ describe("WorkspaceStore", () => {
     act(() => root.unmount());
   });
 });
+
+describe("closing and quitting", () => {
+  const destroyed: string[] = [];
+  const destroyWindow = async () => {
+    destroyed.push("window");
+  };
+  beforeEach(async () => {
+    destroyed.length = 0;
+    await workspace.openPath("a/One.md");
+    documents.edit("my draft");
+  });
+
+  it("the close button keeps the window when the save fails, then can keep the draft and quit", async () => {
+    api.failNext("save", "Permission denied (os error 13)");
+    await workspace.closeWindow(destroyWindow);
+    expect(destroyed).toEqual([]);
+    expect(workspace.getSnapshot().closeRefused).toBe(true);
+
+    await workspace.keepDraftAndQuit(destroyWindow);
+    expect(api.recovered).toMatchObject([{ folder: "/home/ada/Notes", path: "a/One.md", content: "my draft" }]);
+    expect(destroyed).toEqual(["window"]);
+  });
+
+  it("a quit asked by the system ends even when the draft cannot be saved, keeping it aside", async () => {
+    api.failNext("save", "No space left on device (os error 28)");
+    await workspace.quit(destroyWindow);
+    expect(api.recovered.map((draft) => draft.content)).toEqual(["my draft"]);
+    expect(destroyed).toEqual(["window"]);
+    expect(api.files.get("a/One.md")).toBe("one");
+  });
+
+  it("a quit that can save writes the note and keeps nothing aside", async () => {
+    await workspace.quit(destroyWindow);
+    expect(api.files.get("a/One.md")).toBe("my draft");
+    expect(api.recovered).toEqual([]);
+    expect(destroyed).toEqual(["window"]);
+  });
+
+  it("stays open when the draft can be neither saved nor kept", async () => {
+    api.failNext("save", "Read-only file system (os error 30)");
+    api.failNext("keepDraft", "Read-only file system (os error 30)");
+    await workspace.quit(destroyWindow);
+    expect(destroyed).toEqual([]);
+    expect(documents.getSnapshot()).toMatchObject({ text: "my draft" });
+    expect(documents.getSnapshot().error).toContain("Your draft could not be kept");
+  });
+
+  it("restores a kept draft beside its note and lets the kept copy go", async () => {
+    await documents.save();
+    api.recovered.push({ id: "One-1.md", folder: "/home/ada/Notes", path: "a/One.md", saved: 5, content: "kept text", file: "/x" });
+    await workspace.reloadRecovered();
+    await workspace.restoreRecovered(workspace.getSnapshot().recovered[0]);
+    expect(api.files.get("a/One (recovered).md")).toBe("kept text");
+    expect(api.files.get("a/One.md")).toBe("my draft");
+    expect(documents.getSnapshot().note?.path).toBe("a/One (recovered).md");
+    expect(workspace.getSnapshot().recovered).toEqual([]);
+  });
+});

@@ -6,7 +6,7 @@ import { errorText } from "./errorText";
 import { copyName, withNoteExtension } from "./noteNames";
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
-import type { Folder } from "./records";
+import type { Folder, RecoveredDraft } from "./records";
 import { Store } from "./store";
 import {
   folderReset,
@@ -17,6 +17,11 @@ import {
   type AssetTarget,
   type WorkspaceState,
 } from "./workspaceState";
+
+/** What the Refresh of the Files page asks of the task list. */
+export interface TaskListRefresh {
+  refresh(): void;
+}
 
 export const SEARCH_DELAY_MS = 220;
 export const REFRESH_DELAY_MS = 250;
@@ -39,6 +44,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     readonly documents: DocumentStore,
     private readonly storage: PreferenceStorage | null,
     preferences: Preferences,
+    private readonly tasks: TaskListRefresh | null = null,
   ) {
     super(initialWorkspaceState(preferences));
     writePreferences(storage, preferences);
@@ -64,7 +70,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   start(insideShell: boolean): Promise<boolean> {
     this.started ??= this.documents.restore().then(async (restored) => {
       this.patch({ starting: false });
-      if (insideShell) await this.reloadFolders();
+      if (insideShell) await Promise.all([this.reloadFolders(), this.reloadRecovered()]);
       else this.patch({ folders: [] });
       return restored;
     });
@@ -163,6 +169,12 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     this.requestListing();
     this.loadAsset();
     void this.documents.syncExternal();
+  }
+
+  /** The Files page's Refresh: the task list is read again too. */
+  refreshAll(): void {
+    this.tasks?.refresh();
+    this.refresh();
   }
 
   /** Re-reads the shown PDF or image, and lists again. */
@@ -277,17 +289,103 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     this.setPreferences(previewShortcut(this.state.preferences));
   }
 
+  // ---- Closing the window, and drafts kept when it had to close without saving.
+
+  /** The window's close button: saves first; a failed save or a conflict keeps the window open. */
+  async closeWindow(destroyWindow: () => Promise<void>): Promise<void> {
+    const closed = await this.documents.close(destroyWindow);
+    if (!closed && this.documents.getSnapshot().error !== "") this.patch({ closeRefused: true });
+  }
+
+  /**
+   * Quitting asked by the system (a signal, logging out): it must end. The
+   * draft is saved where it belongs if it can be, else kept aside, and then
+   * the window goes.
+   */
+  async quit(destroyWindow: () => Promise<void>): Promise<void> {
+    await this.documents.idle();
+    if (await this.documents.close(destroyWindow)) return;
+    await this.keepDraftAndQuit(destroyWindow);
+  }
+
+  /** Keeps the open note's draft in the user's data folder, then closes the window. */
+  async keepDraftAndQuit(destroyWindow: () => Promise<void>): Promise<void> {
+    await this.documents.idle();
+    const { folder, note, text, savedText, conflict } = this.documents.getSnapshot();
+    if (folder && note && (text !== savedText || conflict)) {
+      try {
+        await this.api.keepDraft(folder.path, note.path, this.documents.serialized());
+      } catch (error) {
+        // The draft stays here, and so does the window.
+        this.documents.report(`Your draft could not be kept, so Fernleaf stays open: ${errorText(error)}`);
+        return;
+      }
+    }
+    this.patch({ closeRefused: false });
+    try {
+      await destroyWindow();
+    } catch (error) {
+      this.documents.report(error);
+    }
+  }
+
+  async reloadRecovered(): Promise<void> {
+    try {
+      this.patch({ recovered: await this.api.recoveredDrafts() });
+    } catch (error) {
+      this.documents.report(error);
+    }
+  }
+
+  /** Writes a kept draft back as a new note beside its old place, opens it, and lets the kept copy go. */
+  async restoreRecovered(draft: RecoveredDraft): Promise<void> {
+    if (this.documents.getSnapshot().folder?.path !== draft.folder) {
+      if (!this.state.folders?.some((folder) => folder.path === draft.folder)) {
+        this.documents.report(`Add ${draft.folder} to your folders to restore this draft there.`);
+        return;
+      }
+      await this.switchFolder(draft.folder);
+      if (this.documents.getSnapshot().folder?.path !== draft.folder) return;
+    }
+    for (const name of restoreNames(draft.path)) {
+      if (await this.documents.createWithContent(name, draft.content)) {
+        try {
+          await this.api.forgetRecovered(draft.id);
+        } catch (error) {
+          this.documents.report(error);
+        }
+        await this.reloadRecovered();
+        this.showInReader(null);
+        this.refreshFile();
+        return;
+      }
+      // Only a name already taken is worth another try.
+      if (!this.documents.createError.includes("os error 17")) break;
+    }
+    this.documents.report(this.documents.createError || "Resolve your unsaved note first.");
+  }
+
   // ---- Dialogs.
 
   openDialog(kind: Dialog, name?: string): void {
     const proposed =
       name ??
       (kind === "copy"
-        ? copyName(this.documents.getSnapshot().note?.path ?? null)
+        ? this.copyProposal()
         : kind === "new" && this.state.selectedFolder !== null
           ? `${this.state.selectedFolder}/`
           : "");
     this.patch({ dialog: { kind, name: proposed, error: "" } });
+  }
+
+  // The draft's copy goes beside its note, or to the top level when the note's folder is gone.
+  private copyProposal(): string {
+    const { note, failure } = this.documents.getSnapshot();
+    if (!note) return copyName(null);
+    const directory = note.path.slice(0, note.path.lastIndexOf("/") + 1);
+    const folderGone =
+      failure === "gone" && directory !== "" && !this.state.listing.allEntries.some((entry) => entry.path.startsWith(directory));
+    return copyName(folderGone ? note.path.slice(directory.length) : note.path);
   }
 
   /** Mod+N: an empty name, whatever sub-folder is selected. */
@@ -313,6 +411,20 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   async submitDialog(): Promise<void> {
     const dialog = this.state.dialog;
     if (!dialog) return;
+    if (dialog.kind === "forget-draft") {
+      try {
+        await this.api.forgetRecovered(dialog.name);
+        this.closeDialog();
+      } catch (error) {
+        this.dialogError(errorText(error));
+      }
+      await this.reloadRecovered();
+      return;
+    }
+    if (dialog.kind === "discard") {
+      if (await this.documents.discardDraft()) this.closeDialog();
+      return;
+    }
     if (dialog.kind === "reload") {
       if (await this.documents.reload()) this.closeDialog();
       else this.dialogError(this.documents.getSnapshot().error);
@@ -328,7 +440,13 @@ export class WorkspaceStore extends Store<WorkspaceState> {
       this.showInReader(null);
       this.refreshFile();
     } else {
-      this.dialogError(this.documents.getSnapshot().error || "Resolve your unsaved note first.");
+      this.dialogError(this.documents.createError || this.documents.getSnapshot().error || "Resolve your unsaved note first.");
     }
   }
+}
+
+// The note's own path first, then "(recovered)" names beside it.
+function restoreNames(path: string): string[] {
+  const stem = path.replace(/\.(md|markdown)$/i, "");
+  return [path, `${stem} (recovered).md`, ...[2, 3, 4, 5].map((n) => `${stem} (recovered ${n}).md`)];
 }

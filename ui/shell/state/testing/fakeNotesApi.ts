@@ -1,5 +1,5 @@
 import type { NotesApi } from "../notesApi";
-import type { Asset, Folder, Listing, Note } from "../records";
+import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft } from "../records";
 
 type Method = keyof NotesApi;
 
@@ -95,6 +95,14 @@ export class FakeNotesApi implements NotesApi {
       if (content === undefined) throw `Cannot access ${path}: No such file or directory (os error 2)`;
       return { path, content, revision: fakeRevision(content) };
     });
+  readMany = (folder: string, paths: readonly string[]) =>
+    this.call("readMany", [folder, [...paths]], (): NoteRead[] =>
+      paths.map((path) => {
+        const content = this.files.get(path);
+        if (content === undefined) return { error: `Cannot access ${path}: No such file or directory (os error 2)` };
+        return { note: { path, content, revision: fakeRevision(content) } };
+      }),
+    );
   readAsset = (folder: string, path: string) =>
     this.call("readAsset", [folder, path], (): Asset => ({ path, mime: "application/pdf", data: "" }));
   save = (folder: string, note: Note) =>
@@ -112,6 +120,19 @@ export class FakeNotesApi implements NotesApi {
       if (this.files.has(path)) throw "Cannot create note (the name may already exist): File exists (os error 17)";
       this.files.set(path, content);
       return { path, content, revision: fakeRevision(content) };
+    });
+
+  recovered: RecoveredDraft[] = [];
+  keepDraft = (folder: string, path: string, content: string) =>
+    this.call("keepDraft", [folder, path, content], () => {
+      const id = `kept-${this.recovered.length + 1}.md`;
+      this.recovered.push({ id, folder, path, saved: 1000, content, file: `/data/recovered/${id}` });
+      return `/data/recovered/${id}`;
+    });
+  recoveredDrafts = () => this.call("recoveredDrafts", [], () => [...this.recovered]);
+  forgetRecovered = (id: string) =>
+    this.call("forgetRecovered", [id], () => {
+      this.recovered = this.recovered.filter((draft) => draft.id !== id);
     });
 
   private call<T>(method: Method, args: unknown[], effect: () => T): Promise<T> {

@@ -1,9 +1,19 @@
 """A process and everything it started, read from /proc: who they are, how
 much memory they take (PSS, so shared pages are split fairly between the
-processes that map them), and ending them all."""
+processes that map them), how busy they are, and ending them all.
 
+Also a command for benchmarks in other languages:
+
+  process_tree.py pss PID [--quiet]
+
+prints {"pss_kib": {name: KiB}, "waited_s": S} as JSON; with --quiet, the
+memory is read once the tree has been quiet for a while (see wait_until_quiet).
+"""
+
+import json
 import os
 import signal
+import sys
 import time
 from pathlib import Path
 
@@ -60,6 +70,31 @@ def main_thread_cpu_ms(pid):
         return 0.0
 
 
+def tree_cpu_s(root):
+    """CPU time (user + system) ROOT and its living descendants have used, in s."""
+    ticks = 0
+    for pid in [root] + descendants(root):
+        fields = _stat_fields(pid)
+        if fields:
+            ticks += int(fields[11]) + int(fields[12])
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def wait_until_quiet(root, window=1.5, busy=0.1, timeout=120.0):
+    """Waits until ROOT's tree used less than BUSY of one core over the last
+    WINDOW seconds (start-up work such as a first scan of a folder is over),
+    at most TIMEOUT seconds; returns the seconds waited."""
+    start = time.monotonic()
+    last = tree_cpu_s(root)
+    while time.monotonic() - start < timeout:
+        time.sleep(window)
+        now = tree_cpu_s(root)
+        if now - last < busy * window:
+            break
+        last = now
+    return time.monotonic() - start
+
+
 def tree_pss(root):
     """{name: KiB} for ROOT and its descendants, summed per process name."""
     by_name = {}
@@ -86,3 +121,12 @@ def kill_tree(process, timeout=10.0):
             return
         time.sleep(0.01)
     raise RuntimeError(f"processes {alive} did not end after SIGKILL")
+
+
+if __name__ == "__main__":
+    sys.dont_write_bytecode = True
+    if len(sys.argv) < 3 or sys.argv[1] != "pss":
+        sys.exit("usage: process_tree.py pss PID [--quiet]")
+    pid = int(sys.argv[2])
+    waited = wait_until_quiet(pid) if "--quiet" in sys.argv[3:] else 0.0
+    print(json.dumps({"pss_kib": tree_pss(pid), "waited_s": round(waited, 2)}))

@@ -1,0 +1,69 @@
+#include "files/listing_cache.hpp"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <array>
+
+namespace fernleaf::files {
+
+bool changes_reach_watchers(const std::filesystem::path& root) {
+  // Magic numbers of statfs(2), for file systems that live on a local device
+  // and report every change to inotify.
+  constexpr std::array<unsigned long, 14> kLocal{
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // xfs
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0xF2F52010,  // f2fs
+      0x2FC12FC1,  // zfs
+      0xCA451A4E,  // bcachefs
+      0x3153464A,  // jfs
+      0x52654973,  // reiserfs
+      0x4D44,      // vfat, msdos
+      0x2011BAB0,  // exfat
+      0x7366746E,  // ntfs3
+      0x482B,      // hfsplus
+      0x3434,      // nilfs2
+  };
+  struct statfs info;
+  if (::statfs(root.c_str(), &info) != 0) return false;
+  const auto type = static_cast<unsigned long>(info.f_type);
+  for (unsigned long local : kLocal)
+    if (type == local) return true;
+  return false;
+}
+
+void ListingCache::before_each_walk(std::function<void()> hook) {
+  std::lock_guard lock(walking_);
+  hook_ = std::move(hook);
+}
+
+std::shared_ptr<const WalkSnapshot> ListingCache::walk(const std::filesystem::path& root,
+                                                       FolderIdentity identity, Seen seen) {
+  std::lock_guard lock(walking_);
+  if (kept_ && seen.settled && trusted_ && kept_->changes == seen.changes &&
+      kept_->root == identity)
+    return kept_->walk;
+
+  kept_.reset();  // no longer true; let its memory go before the new walk
+  if (hook_) hook_();
+  // Read before the walk: a change that the walk might miss arrives later
+  // and leaves the count above this.
+  const uint64_t before = changes_.load();
+  auto fresh = WalkSnapshot::take(root);
+  if (fresh->self_contained() && trusted_ && changes_reach_watchers(root))
+    kept_ = Kept{fresh, before, identity};
+  return fresh;
+}
+
+Result<Selection> ListingCache::list(const std::filesystem::path& root, const std::string& query,
+                                     Seen seen) {
+  // Always looked at afresh: the folder may be gone or replaced without a
+  // word to the watcher (a parent folder renamed, a file system mounted over it).
+  struct stat info;
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(kFolderGone);
+  return select_files(walk(root, FolderIdentity{info.st_dev, info.st_ino}, seen), root, query);
+}
+
+}  // namespace fernleaf::files

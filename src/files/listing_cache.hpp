@@ -1,0 +1,88 @@
+#pragma once
+// The last walk of the active notes folder, kept to answer list_notes while
+// the folder's watcher has reported nothing below it since the walk began. A
+// search still reads every note whose path does not match; it only saves the
+// walk.
+//
+// The answer is the one a fresh walk would give. A kept walk is used only when
+// all of these hold, and anything else means a fresh walk:
+// - the watcher had handed over every change the system had queued when the
+//   request came in (`Seen::settled`), and no change came since the walk began;
+// - the watcher never reported an error (part of the tree may be unwatched);
+// - the root is the same folder (device and inode) on a local file system
+//   whose changes all reach a watcher, and the walk found no file system
+//   mounted inside the tree and no file with a second hard link.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "files/listing.hpp"
+#include "files/records.hpp"
+#include "files/walk_snapshot.hpp"
+#include "support/result.hpp"
+
+namespace fernleaf::files {
+
+class ListingCache {
+ public:
+  // What the owner saw when a request came in. Take it after asking the
+  // watcher whether it had caught up, never before.
+  struct Seen {
+    uint64_t changes = 0;
+    bool settled = false;
+  };
+
+  // Called for every change notice of the watcher, on the watcher's thread.
+  void changed() { changes_.fetch_add(1); }
+  // Called when the watcher reports a failure: from then on every call walks.
+  void distrust() {
+    trusted_ = false;
+    changes_.fetch_add(1);
+  }
+
+  Seen seen(bool watcher_settled) const { return Seen{changes_.load(), watcher_settled}; }
+
+  // As `list` (listing.hpp), answered from the kept walk when it still holds.
+  // Two calls that need a walk take one after the other, and the second uses
+  // the first one's walk when nothing changed in between.
+  Result<Selection> list(const std::filesystem::path& root, const std::string& query, Seen seen);
+
+  // For tests: runs on the listing's thread just before each fresh walk.
+  void before_each_walk(std::function<void()> hook);
+
+ private:
+  struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity&) const = default;
+  };
+  struct Kept {
+    std::shared_ptr<const WalkSnapshot> walk;
+    uint64_t changes;  // the count before the walk began
+    FolderIdentity root;
+  };
+
+  std::shared_ptr<const WalkSnapshot> walk(const std::filesystem::path& root,
+                                           FolderIdentity identity, Seen seen);
+
+  std::atomic<uint64_t> changes_{0};
+  std::atomic<bool> trusted_{true};
+  std::mutex walking_;  // held for a whole walk; guards `kept_` and `hook_`
+  std::optional<Kept> kept_;
+  std::function<void()> hook_;
+};
+
+// Whether every change on the file system holding `root` reaches a folder
+// watcher: local disk file systems, yes; network, FUSE and stacked ones (a
+// change may arrive through another machine or another layer), no.
+bool changes_reach_watchers(const std::filesystem::path& root);
+
+}  // namespace fernleaf::files

@@ -1,0 +1,78 @@
+#include "files/walk_snapshot.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "files/tree_walk.hpp"
+#include "support/path_text.hpp"
+#include "support/unicode_text.hpp"
+#include "support/utf8.hpp"
+
+namespace fernleaf::files {
+namespace {
+
+// Why a listed file could not be opened by its listed path, if it could not.
+const char* round_trip_problem(std::string_view relative) {
+  if (!is_valid_utf8(relative))
+    return ": Fernleaf cannot open files whose names are not valid UTF-8.";
+  if (relative.find('\\') != std::string_view::npos)
+    return ": Fernleaf cannot open files whose names contain a backslash.";
+  return nullptr;
+}
+
+}  // namespace
+
+size_t WalkSnapshot::footprint() const {
+  size_t bytes = text_.capacity() + files_.capacity() * sizeof(File) +
+                 sorted_.capacity() * sizeof(uint32_t) + problems_.capacity() * sizeof(Problem);
+  for (const Problem& problem : problems_) bytes += problem.message.capacity();
+  return bytes;
+}
+
+std::shared_ptr<const WalkSnapshot> WalkSnapshot::take(const std::filesystem::path& root) {
+  auto snapshot = std::make_shared<WalkSnapshot>();
+  WalkSnapshot& out = *snapshot;
+  uint32_t order = 0;
+  size_t problems = 0;
+  const auto problem = [&](std::string message) {
+    // Problems past the cap can never be among the first warnings of a call.
+    if (problems++ < kWarningCap) out.problems_.push_back({order, std::move(message)});
+    ++order;
+  };
+
+  WalkVisitor visitor;
+  visitor.wanted = [](std::string_view name) { return kind_of(name) != FileKind::Other; };
+  visitor.files = [&](size_t count) { out.files_.reserve(count); };
+  visitor.problem = problem;
+  visitor.file = [&](std::string_view relative, std::string_view name, uint64_t modified) {
+    if (const char* why = round_trip_problem(relative)) {
+      problem(native_path_text(relative) + why);
+      return;
+    }
+    File& file = out.files_.emplace_back();
+    file.text_at = out.text_.size();
+    file.path_size = static_cast<uint32_t>(relative.size());
+    file.name_at = static_cast<uint32_t>(relative.size() - name.size());
+    file.order = order++;
+    file.modified = modified;
+    file.kind = kind_of(name);
+    out.text_.append(relative);
+    // The lower-cased path, with the same mapping as a search term.
+    const std::string key = to_lower(relative);
+    file.key_size = static_cast<uint32_t>(key.size());
+    out.text_.append(key);
+  };
+  out.self_contained_ = walk_tree(root, visitor).self_contained;
+  out.text_.shrink_to_fit();
+  out.files_.shrink_to_fit();
+
+  out.sorted_.resize(out.files_.size());
+  std::iota(out.sorted_.begin(), out.sorted_.end(), 0u);
+  std::sort(out.sorted_.begin(), out.sorted_.end(), [&out](uint32_t a, uint32_t b) {
+    const int by_key = out.key(a).compare(out.key(b));
+    return by_key != 0 ? by_key < 0 : a < b;
+  });
+  return snapshot;
+}
+
+}  // namespace fernleaf::files

@@ -1,0 +1,31 @@
+#pragma once
+// list_notes behind the guard, without holding the state lock for the walk.
+//
+// The lock is held twice, briefly: first to check that `folder` is the active
+// folder and to take its root, its listing cache and what the watcher had
+// delivered by then; again after the walk and search, to check that `folder`
+// is still the active folder before answering. In between, a save, a read or
+// a folder switch goes ahead. That is safe because the listing only reads:
+// saves and creates replace a note in one rename, so a search reads either
+// the old or the new text, never half of one; a folder switched or forgotten
+// meanwhile fails the listing with the guard's own message; and the cache is
+// its own shared object, alive for as long as a listing holds it.
+
+#include <string>
+
+#include "files/listing.hpp"
+#include "host/app_state.hpp"
+#include "host/command_reply.hpp"
+#include "support/result.hpp"
+
+namespace fernleaf {
+
+Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
+                                           const std::string& query);
+
+// The command's answer: the listing written straight to JSON text. What
+// memory the walk and the search freed is given back to the system before
+// answering, so a large folder does not leave the process large.
+CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query);
+
+}  // namespace fernleaf

@@ -1,0 +1,32 @@
+// Every test runs with its per-user state folder in a temporary folder of
+// its own, so that no test writes into the home of whoever runs the tests
+// (the temp journal of every file write lives there).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "temp_folder.hpp"
+
+namespace fernleaf {
+namespace {
+
+class UserFolders : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<TempFolder>();
+    ::setenv("XDG_STATE_HOME", (*folder_ / "state").c_str(), 1);
+  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::unique_ptr<TempFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kUserFolders =
+    ::testing::AddGlobalTestEnvironment(new UserFolders);
+
+}  // namespace
+}  // namespace fernleaf

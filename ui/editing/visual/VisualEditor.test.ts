@@ -1,0 +1,118 @@
+// @vitest-environment jsdom
+import { act, createElement } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { FOOTNOTE_NOTICE } from "../frontMatter";
+import { VisualEditor, type VisualEditorProps } from "./VisualEditor";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
+Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+
+const TOOLBAR = [
+  "Text style",
+  "Bold",
+  "Italic",
+  "Strikethrough",
+  "Inline code",
+  "Insert link",
+  "Bullet list",
+  "Numbered list",
+  "Task list",
+  "Quote",
+  "Code block",
+  "Insert table",
+  "Undo",
+  "Redo",
+];
+
+let container: HTMLDivElement;
+let root: Root;
+const changes: string[] = [];
+let sourceRequests = 0;
+
+function show(props: Partial<VisualEditorProps>) {
+  act(() =>
+    root.render(
+      createElement(VisualEditor, {
+        text: "",
+        disabled: false,
+        onChange: (text) => changes.push(text),
+        onSource: () => sourceRequests++,
+        ...props,
+      }),
+    ),
+  );
+}
+
+const $ = (css: string) => container.querySelector(css);
+const controls = () => [...container.querySelectorAll(".format-toolbar > *:not(.format-divider)")] as HTMLElement[];
+
+// The editor is made asynchronously; its updates land inside `act`.
+async function settled(check: () => void) {
+  await act(() => vi.waitFor(check, { timeout: 5000 }));
+}
+
+const editorShown = () => settled(() => expect($(".rich-scroll .ProseMirror") && !$(".rich-loading")).toBe(true));
+
+beforeEach(() => {
+  container = document.createElement("div");
+  document.body.append(container);
+  root = createRoot(container);
+  changes.length = 0;
+  sourceRequests = 0;
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+});
+
+describe("VisualEditor", () => {
+  it("has the toolbar's controls in order, all disabled while the note opens", async () => {
+    show({ text: "# Plan\n" });
+    expect($(".rich-loading")?.textContent).toBe("Opening your note…");
+    expect(controls().map((c) => c.getAttribute("aria-label"))).toEqual(TOOLBAR);
+    expect(controls().every((c) => (c as HTMLButtonElement).disabled)).toBe(true);
+    expect(container.querySelectorAll(".format-toolbar > .format-divider").length).toBe(3);
+    expect(controls().filter((c) => c.hasAttribute("aria-pressed")).map((c) => c.getAttribute("aria-label"))).toEqual([
+      "Bold",
+      "Italic",
+      "Strikethrough",
+      "Inline code",
+    ]);
+
+    await editorShown();
+    expect(controls().some((c) => (c as HTMLButtonElement).disabled)).toBe(false);
+    expect(($(".format-select") as HTMLSelectElement).value).toBe("1");
+    expect(changes).toEqual([]);
+
+    show({ text: "# Plan\n", disabled: true });
+    expect(controls().every((c) => (c as HTMLButtonElement).disabled)).toBe(true);
+  });
+
+  it("shows a note with footnotes as the preview with the notice, and comes back when they are gone", async () => {
+    show({ text: "Claim.[^1]\n\n[^1]: Source.\n" });
+    expect($(".rich-notice")?.getAttribute("role")).toBe("status");
+    expect($(".rich-notice span")?.textContent).toBe(FOOTNOTE_NOTICE);
+    expect($(".rich-editor > article.markdown-preview")?.textContent).toContain("Claim.");
+    expect($(".format-toolbar")).toBeNull();
+
+    act(() => ($(".rich-notice button") as HTMLButtonElement).click());
+    expect(sourceRequests).toBe(1);
+
+    show({ text: "Claim.\n" });
+    expect($(".rich-notice")).toBeNull();
+    await editorShown();
+    expect($(".ProseMirror")?.textContent).toBe("Claim.");
+    expect(changes).toEqual([]);
+  });
+
+  it("keeps a failure until it is mounted again", async () => {
+    show({ text: "We moved from the ~old~ way.\n" });
+    await settled(() => expect($(".rich-notice span")?.textContent).toMatch(/^This note could not be opened in the visual editor\. /));
+    show({ text: "Plain now.\n" });
+    expect($(".rich-notice")).not.toBeNull();
+    expect($(".rich-editor > article.markdown-preview")?.textContent).toContain("Plain now.");
+  });
+});

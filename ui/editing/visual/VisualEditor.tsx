@@ -1,0 +1,67 @@
+import { useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useStore } from "../../shell/state/useStore";
+import { footnoteNotice } from "../frontMatter";
+import { FormatToolbar } from "./FormatToolbar";
+import { LinkForm } from "./LinkForm";
+import { VisualEditorController } from "./VisualEditorController";
+import { VisualEditorStore } from "./visualEditorStore";
+import { VisualFallback } from "./VisualFallback";
+
+export interface VisualEditorProps {
+  /** The store's draft, front matter included. */
+  text: string;
+  disabled: boolean;
+  onChange: (text: string) => void;
+  /** Switches the window to the Markdown editor. */
+  onSource: () => void;
+  /**
+   * Registers how to pass on at once a change the editor still holds (it
+   * passes changes on once their frame is drawn); returns the unregistering.
+   */
+  holdEdits?: (flush: () => void) => () => void;
+}
+
+/**
+ * The note as formatted text. Notes it cannot edit faithfully (footnotes, or
+ * a failure) are shown as the read-only preview with a way to the Markdown
+ * editor instead.
+ */
+export function VisualEditor({ text, disabled, onChange, onSource, holdEdits }: VisualEditorProps) {
+  const [store] = useState(() => new VisualEditorStore());
+  const error = useStore(store, (state) => state.error);
+  const notice = useMemo(() => footnoteNotice(text), [text]);
+  // A failure stays until the editor is mounted again; footnotes only while the text has them.
+  const message = error || notice;
+  if (message) return <VisualFallback message={message} text={text} onSource={onSource} />;
+  return <RichEditor store={store} text={text} disabled={disabled} onChange={onChange} holdEdits={holdEdits} />;
+}
+
+function RichEditor({
+  store,
+  text,
+  disabled,
+  onChange,
+  holdEdits,
+}: Omit<VisualEditorProps, "onSource"> & { store: VisualEditorStore }) {
+  const scroll = useRef<HTMLDivElement>(null);
+  const [controller] = useState(() => new VisualEditorController(store, text, disabled, onChange));
+  const ready = useStore(store, (state) => state.ready);
+  const linkFormOpen = useStore(store, (state) => state.linkForm.open);
+
+  useLayoutEffect(() => {
+    controller.setOnChange(onChange);
+  });
+  useLayoutEffect(() => controller.mount(scroll.current!), [controller]);
+  useLayoutEffect(() => holdEdits?.(() => controller.flush()), [controller, holdEdits]);
+  useLayoutEffect(() => controller.setText(text), [controller, text]);
+  useLayoutEffect(() => controller.setDisabled(disabled), [controller, disabled]);
+
+  return (
+    <div className="rich-editor">
+      <FormatToolbar store={store} controller={controller} disabled={disabled || !ready} />
+      {linkFormOpen && <LinkForm store={store} controller={controller} />}
+      {!ready && <p className="rich-loading">Opening your note…</p>}
+      <div className="rich-scroll" ref={scroll} />
+    </div>
+  );
+}

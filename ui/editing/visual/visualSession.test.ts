@@ -1,0 +1,205 @@
+// @vitest-environment jsdom
+import { TextSelection } from "@milkdown/kit/prose/state";
+import { afterEach, describe, expect, it } from "vitest";
+import { CHANGES_MEANING_MESSAGE } from "./meaningCheck";
+import { createVisualSession, type VisualSession } from "./visualSession";
+
+// The editor itself, on the real framework: what it writes back, how its
+// views draw a note, and what the toolbar's own actions do.
+
+Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
+Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+
+const open: VisualSession[] = [];
+
+async function openBody(body: string, editable = () => true): Promise<{ session: VisualSession; root: HTMLElement }> {
+  const root = document.createElement("div");
+  document.body.append(root);
+  const session = await createVisualSession({ root, body, editable, onUpdate: () => undefined });
+  open.push(session);
+  return { session, root };
+}
+
+/** Selects the first occurrence of `text` in the document. */
+function select(session: VisualSession, text: string): void {
+  const { state } = session.view;
+  let from = -1;
+  state.doc.descendants((node, pos) => {
+    if (from < 0 && node.isText && node.text!.includes(text)) from = pos + node.text!.indexOf(text);
+  });
+  session.view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, from, from + text.length)));
+}
+
+afterEach(async () => {
+  for (const session of open.splice(0)) await session.destroy();
+  document.body.replaceChildren();
+});
+
+describe("what the editor writes back", () => {
+  it("keeps a code fence's words after the language through an edit elsewhere", async () => {
+    const { session } = await openBody("Intro\n\n```js title=\"app.js\" {2}\nlet a = 1;\n```\n\n```\nplain\n```\n");
+    session.run({ kind: "heading", level: 2 });
+    expect(session.serializeBody()).toBe("## Intro\n\n```js title=\"app.js\" {2}\nlet a = 1;\n```\n\n```\nplain\n```\n");
+  });
+
+  it("writes the framework's normal form, not the note's own spelling", async () => {
+    const { session } = await openBody("Title\n=====\n\n- a\n- b\n\n1) x\n1) y\n\n---\n\n_em_ __strong__\n");
+    expect(session.serializeBody()).toBe("# Title\n\n* a\n* b\n\n1. x\n2. y\n\n***\n\n_em_ __strong__\n");
+  });
+
+  it("refuses a note whose Markdown would come back meaning something else", async () => {
+    await expect(openBody("We moved from the ~old~ way.\n")).rejects.toThrow(CHANGES_MEANING_MESSAGE);
+    await expect(openBody("-     code first in an item\n")).rejects.toThrow(CHANGES_MEANING_MESSAGE);
+  });
+
+  it("refuses outside text that would come back meaning something else, and keeps what it shows", async () => {
+    const { session } = await openBody("Fine.\n");
+    expect(() => session.replaceBody("Now ~struck~ text.\n")).toThrow(CHANGES_MEANING_MESSAGE);
+    expect(session.serializeBody()).toBe("Fine.\n");
+    session.replaceBody("Other.\n");
+    expect(session.serializeBody()).toBe("Other.\n");
+  });
+});
+
+describe("task list toggle", () => {
+  it.each([
+    ["a paragraph becomes an open task", "Buy milk\n", "* [ ] Buy milk\n"],
+    ["a plain item becomes an open task", "- Buy milk\n", "* [ ] Buy milk\n"],
+    ["an open task becomes a plain item", "- [ ] Buy milk\n", "* Buy milk\n"],
+    ["a done task becomes a plain item", "- [x] Buy milk\n", "* Buy milk\n"],
+    ["only the item around the cursor changes", "- [x] Buy milk\n- [ ] Call Ana\n", "* Buy milk\n* [ ] Call Ana\n"],
+  ])("%s", async (_, body, written) => {
+    const { session } = await openBody(body);
+    expect(session.run({ kind: "taskList" })).toBe(true);
+    expect(session.serializeBody()).toBe(written);
+  });
+});
+
+describe("link action", () => {
+  it("with nothing selected inserts the address itself as linked text", async () => {
+    const { session } = await openBody("See\n");
+    select(session, "See");
+    session.view.dispatch(session.view.state.tr.setSelection(TextSelection.create(session.view.state.doc, 4)));
+    session.run({ kind: "link", address: "https://example.org/a" });
+    expect(session.serializeBody()).toBe("See<https://example.org/a>\n");
+  });
+
+  it("links a selection, and unlinks a selection that holds a link", async () => {
+    const { session } = await openBody("Read the guide and [the faq](https://example.org/faq).\n");
+    select(session, "guide");
+    session.run({ kind: "link", address: "https://example.org/guide" });
+    expect(session.serializeBody()).toBe("Read the [guide](https://example.org/guide) and [the faq](https://example.org/faq).\n");
+    select(session, "the faq");
+    session.run({ kind: "link", address: "https://example.org/other" });
+    expect(session.serializeBody()).toBe("Read the [guide](https://example.org/guide) and the faq.\n");
+  });
+});
+
+describe("how a note is drawn", () => {
+  it("shows images as placeholders and links as inert spans, and makes nothing that loads or runs", async () => {
+    const { root } = await openBody(
+      '![diagram](https://example.org/d.png "D") ![](x.png) [site](https://example.org) <img src="y.png"> <script>x()</script>\n',
+    );
+    const placeholders = [...root.querySelectorAll(".image-placeholder")].map((e) => [e.textContent, (e as HTMLElement).title]);
+    expect(placeholders).toEqual([
+      ["[Image: diagram]", "https://example.org/d.png"],
+      ["[Image: image]", "x.png"],
+    ]);
+    const link = root.querySelector(".rich-link") as HTMLElement;
+    expect([link.tagName, link.textContent, link.title]).toEqual(["SPAN", "site", "https://example.org"]);
+    expect([...root.querySelectorAll('[data-type="html"]')].map((e) => e.textContent)).toEqual([
+      '<img src="y.png">',
+      "<script>",
+      "</script>",
+    ]);
+    expect(root.querySelectorAll("[src], a, script").length).toBe(0);
+  });
+
+  it("gives the content its role and labels, and makes no element ids from the note", async () => {
+    const { root } = await openBody("# root\n\n## Heading\n");
+    expect(root.querySelectorAll("[id]:not([id=''])").length).toBe(0);
+    const content = root.querySelector(".ProseMirror")!;
+    expect(
+      ["role", "aria-label", "aria-multiline", "spellcheck"].map((name) => content.getAttribute(name)),
+    ).toEqual(["textbox", "Visual editor", "true", "true"]);
+  });
+
+  it("marks task items and hides the checkbox of plain items", async () => {
+    const { root } = await openBody("- [ ] open\n- [x] done\n- plain\n");
+    const items = [...root.querySelectorAll("li")].map((li) => {
+      const box = li.querySelector("input")!;
+      return [li.dataset.task, li.dataset.listType, box.hidden, box.checked, box.getAttribute("aria-label")];
+    });
+    expect(items).toEqual([
+      ["true", "bullet", false, false, "Complete task"],
+      ["true", "bullet", false, true, "Complete task"],
+      ["false", "bullet", true, false, "Complete task"],
+    ]);
+  });
+
+  it("ticks a task from its checkbox, and puts the box back while the editor is read-only", async () => {
+    let editable = true;
+    const { session, root } = await openBody("- [ ] water\n- [ ] call\n", () => editable);
+    const first = () => root.querySelector("li input") as HTMLInputElement;
+    first().click();
+    expect(session.serializeBody()).toBe("* [x] water\n* [ ] call\n");
+
+    editable = false;
+    session.setEditable(() => editable);
+    first().click();
+    expect(first().checked).toBe(true);
+    expect(session.serializeBody()).toBe("* [x] water\n* [ ] call\n");
+  });
+});
+
+describe("toolbar state", () => {
+  it.each([
+    ["**bold** *it* ~~gone~~", "old", { bold: true, italic: false, code: false, strike: false, heading: 0, table: false }],
+    ["**bold** *it* ~~gone~~", "t", { bold: false, italic: true, code: false, strike: false, heading: 0, table: false }],
+    ["**bold** *it* ~~gone~~", "one", { bold: false, italic: false, code: false, strike: true, heading: 0, table: false }],
+    ["### A `code` title", "ode", { bold: false, italic: false, code: true, strike: false, heading: 3, table: false }],
+    ["| a | b |\n|---|---|\n| one | two |", "two", { bold: false, italic: false, code: false, strike: false, heading: 0, table: true }],
+  ])("in %j from inside %j", async (body, at, expected) => {
+    const { session } = await openBody(body + "\n");
+    select(session, at);
+    expect(session.toolbarState()).toEqual(expected);
+  });
+
+  it("follows the marks about to be typed", async () => {
+    const { session } = await openBody("plain\n");
+    select(session, "plain");
+    session.view.dispatch(session.view.state.tr.setSelection(TextSelection.create(session.view.state.doc, 6)));
+    session.run({ kind: "bold" });
+    expect(session.toolbarState().bold).toBe(true);
+  });
+});
+
+describe("ordered lists", () => {
+  it("number their items again after an item is added or removed, as the labels show", async () => {
+    const { session, root } = await openBody("Intro\n\n3. a\n4. b\n");
+    const labels = () => [...root.querySelectorAll("li")].map((li) => li.dataset.label);
+    expect(labels()).toEqual(["3.", "4."]);
+    const { state } = session.view;
+    let listEnd = 0;
+    state.doc.forEach((node, offset) => {
+      if (node.type.name === "ordered_list") listEnd = offset + node.nodeSize - 1;
+    });
+    const item = state.schema.nodes.list_item.create(null, state.schema.nodes.paragraph.create(null, state.schema.text("c")));
+    session.view.dispatch(state.tr.insert(listEnd, item));
+    expect(labels()).toEqual(["3.", "4.", "5."]);
+    expect(session.serializeBody()).toBe("Intro\n\n3. a\n4. b\n5. c\n");
+  });
+});
+
+describe("tables", () => {
+  it("inserts a header row and two body rows of three cells, and grows only from inside", async () => {
+    const { session } = await openBody("Before\n");
+    session.run({ kind: "table" });
+    expect(session.toolbarState().table).toBe(true);
+    session.run({ kind: "addRow" });
+    session.run({ kind: "addColumn" });
+    const rows = session.serializeBody().split("\n").filter((line) => line.startsWith("|"));
+    expect(rows.length).toBe(5); // header, delimiter, three body rows
+    expect(rows[0].split("|").length - 2).toBe(4);
+  });
+});

@@ -1,0 +1,265 @@
+// The visual editor itself: Milkdown over ProseMirror, with the application's
+// schema overrides, views and change listener. This module and the framework
+// load only when a note is first opened in the visual editor.
+
+import {
+  commandsCtx,
+  defaultValueCtx,
+  Editor,
+  editorStateOptionsCtx,
+  editorViewCtx,
+  editorViewOptionsCtx,
+  parserCtx,
+  prosePluginsCtx,
+  rootCtx,
+  schemaCtx,
+  serializerCtx,
+} from "@milkdown/kit/core";
+import type { Ctx } from "@milkdown/kit/ctx";
+import { clipboard } from "@milkdown/kit/plugin/clipboard";
+import { history, redoCommand, undoCommand } from "@milkdown/kit/plugin/history";
+import {
+  commonmark,
+  createCodeBlockCommand,
+  headingIdGenerator,
+  syncHeadingIdPlugin,
+  syncListOrderPlugin,
+  toggleEmphasisCommand,
+  toggleInlineCodeCommand,
+  toggleStrongCommand,
+  turnIntoTextCommand,
+  wrapInBlockquoteCommand,
+  wrapInBulletListCommand,
+  wrapInHeadingCommand,
+  wrapInOrderedListCommand,
+} from "@milkdown/kit/preset/commonmark";
+import {
+  addColAfterCommand,
+  addRowAfterCommand,
+  gfm,
+  insertTableCommand,
+  toggleStrikethroughCommand,
+} from "@milkdown/kit/preset/gfm";
+import { EditorState, Plugin, PluginKey } from "@milkdown/kit/prose/state";
+import type { EditorView } from "@milkdown/kit/prose/view";
+import { $prose } from "@milkdown/kit/utils";
+import { BlockSerializer } from "./blockSerializer";
+import type { FormatAction } from "./formatAction";
+import { ImagePlaceholderView } from "./ImagePlaceholderView";
+import { applyLink } from "./linkAction";
+import { linkMarkView } from "./linkMarkView";
+import { listOrderPlugin } from "./listOrderPlugin";
+import { CHANGES_MEANING_MESSAGE, changesMeaning } from "./meaningCheck";
+import { codeBlockWithMeta, imageWithTextAttributes } from "./schemaOverrides";
+import { syncSelectionFromDom } from "./selectionRepair";
+import { TaskItemView } from "./TaskItemView";
+import { toggleTaskList } from "./taskListToggle";
+import { toolbarStateOf, type ToolbarState } from "./toolbarState";
+
+export interface VisualSessionSetup {
+  /** An empty element in the scroll area; the editor is built inside it. */
+  readonly root: HTMLElement;
+  /** The note's Markdown without its front matter. */
+  readonly body: string;
+  readonly editable: () => boolean;
+  /** Every update of the editor view; `docChanged` when the document is a new one. */
+  readonly onUpdate: (docChanged: boolean) => void;
+  /** True once the view that asked for the editor is gone: the rest of the work is skipped. */
+  readonly cancelled?: () => boolean;
+}
+
+const CANCELLED = "The visual editor was closed while it opened.";
+
+export interface VisualSession {
+  /** The ProseMirror view the editor draws into. */
+  readonly view: EditorView;
+  toolbarState(): ToolbarState;
+  /** The document as Markdown, exactly as the framework's serializer writes it. */
+  serializeBody(): string;
+  run(action: FormatAction): boolean;
+  repairSelection(): void;
+  focus(): void;
+  /** New content from outside: a fresh editor state, so undo starts afresh. */
+  replaceBody(body: string): void;
+  setEditable(editable: () => boolean): void;
+  destroy(): Promise<void>;
+}
+
+// Two of the preset's plugins walk the whole document after every transaction:
+// one gives headings ids (which are not made here, see below), the other keeps
+// ordered lists' labels in step, which `listOrderPlugin` does for the changed
+// blocks only.
+const COMMONMARK = commonmark.filter((plugin) => plugin !== syncHeadingIdPlugin && plugin !== syncListOrderPlugin);
+
+const CONTENT_ATTRIBUTES = {
+  role: "textbox",
+  "aria-label": "Visual editor",
+  "aria-multiline": "true",
+  spellcheck: "true",
+};
+
+/** Refuses a body whose Markdown the editor would write back with another meaning. */
+function checkMeaningKept(body: string, written: string): void {
+  if (changesMeaning(body, written)) throw new Error(CHANGES_MEANING_MESSAGE);
+}
+
+/** The framework's editor with the application's presets, overrides, views and change listener. */
+export function buildEditor(setup: VisualSessionSetup): Editor {
+  const changeListener = $prose(
+    () =>
+      new Plugin({
+        key: new PluginKey("fernleaf-change-listener"),
+        view: () => ({ update: (view, previous) => setup.onUpdate(view.state.doc !== previous.doc) }),
+      }),
+  );
+  const repairThenProceed = (view: EditorView) => {
+    syncSelectionFromDom(view);
+    return false;
+  };
+  return Editor.make()
+    .config((ctx) => {
+      ctx.set(rootCtx, setup.root);
+      ctx.set(defaultValueCtx, setup.body);
+      // No element ids made from a note's headings: nothing links to them, and
+      // they could collide with the page's own.
+      ctx.set(headingIdGenerator.key, () => "");
+      ctx.update(editorViewOptionsCtx, (previous) => ({
+        ...previous,
+        editable: setup.editable,
+        attributes: CONTENT_ATTRIBUTES,
+        nodeViews: {
+          image: (node) => new ImagePlaceholderView(node),
+          list_item: (node, view, getPos) => new TaskItemView(node, view, getPos),
+        },
+        markViews: { link: (mark) => linkMarkView(mark) },
+        handleDOMEvents: { keydown: repairThenProceed, beforeinput: repairThenProceed },
+      }));
+    })
+    .use(COMMONMARK)
+    .use(listOrderPlugin)
+    .use(codeBlockWithMeta)
+    .use(imageWithTextAttributes)
+    .use(gfm)
+    .use(history)
+    .use(clipboard)
+    .use(changeListener);
+}
+
+export async function createVisualSession(setup: VisualSessionSetup): Promise<VisualSession> {
+  if (setup.cancelled?.()) throw new Error(CANCELLED);
+  const editor = buildEditor(setup);
+  await editor.create();
+  try {
+    if (setup.cancelled?.()) throw new Error(CANCELLED);
+    const session = new MilkdownSession(editor.ctx, editor);
+    checkMeaningKept(setup.body, session.serializeBody());
+    return session;
+  } catch (error) {
+    await editor.destroy().catch(() => undefined);
+    throw error;
+  }
+}
+
+/**
+ * Where the browser has no scroll anchoring (WebKit), ProseMirror keeps the
+ * viewport steady by hit-testing the page before and after every update, up
+ * to a hundred times when the note is scrolled; on a long note that costs far
+ * more than the keystroke. Edits happen at the caret, which stays in view, and
+ * outside text starts a fresh state, so the editor is told the browser anchors.
+ */
+function skipScrollAnchoring(view: EditorView): void {
+  if (view.dom.style.overflowAnchor == null) {
+    Object.defineProperty(view.dom.style, "overflowAnchor", { value: "auto", configurable: true });
+  }
+}
+
+class MilkdownSession implements VisualSession {
+  private readonly serializer: BlockSerializer;
+
+  constructor(
+    private readonly ctx: Ctx,
+    private readonly editor: Editor,
+  ) {
+    this.serializer = new BlockSerializer(ctx.get(serializerCtx), ctx.get(schemaCtx).topNodeType);
+    skipScrollAnchoring(this.view);
+  }
+
+  get view(): EditorView {
+    return this.ctx.get(editorViewCtx);
+  }
+
+  toolbarState(): ToolbarState {
+    return toolbarStateOf(this.view.state);
+  }
+
+  serializeBody(): string {
+    return this.serializer.markdown(this.view.state.doc);
+  }
+
+  run(action: FormatAction): boolean {
+    const commands = this.ctx.get(commandsCtx);
+    switch (action.kind) {
+      case "heading":
+        return action.level >= 1
+          ? commands.call(wrapInHeadingCommand.key, action.level)
+          : commands.call(turnIntoTextCommand.key);
+      case "bold":
+        return commands.call(toggleStrongCommand.key);
+      case "italic":
+        return commands.call(toggleEmphasisCommand.key);
+      case "strike":
+        return commands.call(toggleStrikethroughCommand.key);
+      case "code":
+        return commands.call(toggleInlineCodeCommand.key);
+      case "bulletList":
+        return commands.call(wrapInBulletListCommand.key);
+      case "orderedList":
+        return commands.call(wrapInOrderedListCommand.key);
+      case "taskList":
+        return toggleTaskList(this.ctx, this.view);
+      case "quote":
+        return commands.call(wrapInBlockquoteCommand.key);
+      case "codeBlock":
+        return commands.call(createCodeBlockCommand.key, "");
+      case "table":
+        return commands.call(insertTableCommand.key, { row: 3, col: 3 });
+      case "undo":
+        return commands.call(undoCommand.key);
+      case "redo":
+        return commands.call(redoCommand.key);
+      case "addRow":
+        return commands.call(addRowAfterCommand.key);
+      case "addColumn":
+        return commands.call(addColAfterCommand.key);
+      case "link":
+        return applyLink(this.ctx, this.view, action.address);
+    }
+  }
+
+  repairSelection(): void {
+    syncSelectionFromDom(this.view);
+  }
+
+  focus(): void {
+    this.view.focus();
+  }
+
+  replaceBody(body: string): void {
+    const doc = this.ctx.get(parserCtx)(body);
+    checkMeaningKept(body, this.serializer.markdown(doc));
+    const options = this.ctx.get(editorStateOptionsCtx)({
+      schema: this.ctx.get(schemaCtx),
+      doc,
+      plugins: this.ctx.get(prosePluginsCtx),
+    });
+    this.view.updateState(EditorState.create(options));
+  }
+
+  setEditable(editable: () => boolean): void {
+    this.view.setProps({ editable });
+  }
+
+  async destroy(): Promise<void> {
+    await this.editor.destroy();
+  }
+}

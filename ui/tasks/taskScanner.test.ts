@@ -1,0 +1,125 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import type { Entry } from "../shell/state/records";
+import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
+import { TaskScanner } from "./taskScanner";
+
+const FOLDER = "/home/ada/Notes";
+
+const entry = (path: string, modified = 1000): Entry => ({
+  path,
+  name: path.slice(path.lastIndexOf("/") + 1),
+  modified,
+  snippet: null,
+});
+
+let api: FakeNotesApi;
+let scanner: TaskScanner;
+
+function folderOf(files: Record<string, string>, modified: Record<string, number> = {}): void {
+  api.files.clear();
+  for (const [path, content] of Object.entries(files)) api.files.set(path, content);
+  api.listing = { entries: Object.keys(files).map((path) => entry(path, modified[path])), warnings: [] };
+}
+
+const readPaths = () => api.callsOf("readMany").flatMap(([, paths]) => paths as string[]);
+const texts = (result: { tasks: readonly { path: string; text: string }[] }) =>
+  result.tasks.map((task) => `${task.path}: ${task.text}`);
+
+beforeEach(() => {
+  api = new FakeNotesApi();
+  scanner = new TaskScanner(api, 2);
+});
+
+describe("TaskScanner", () => {
+  it("collects the tasks of every note in listing order, in batches, skipping other files", async () => {
+    folderOf({
+      "b.md": "- [ ] B one\n- [x] B two",
+      "a/c.MARKDOWN": "- [ ] C",
+      "scan.pdf": "%PDF",
+      "plain.md": "no tasks here",
+      "d.md": "- [ ] D",
+    });
+    const result = await scanner.scan(FOLDER);
+    expect(texts(result)).toEqual(["b.md: B one", "b.md: B two", "a/c.MARKDOWN: C", "d.md: D"]);
+    expect(result.files).toBe(4);
+    expect(api.callsOf("readMany")).toEqual([
+      [FOLDER, ["b.md", "a/c.MARKDOWN"]],
+      [FOLDER, ["plain.md", "d.md"]],
+    ]);
+  });
+
+  it("reads again only notes that are new, have a new modified time, or that a change names", async () => {
+    folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B", "sub/c.md": "- [ ] C", "sub/d.md": "- [ ] D", "e.md": "- [ ] E" });
+    await scanner.scan(FOLDER);
+
+    api.sent.length = 0;
+    api.files.set("a.md", "- [ ] A changed");
+    api.listing = {
+      entries: [entry("a.md", 2000), entry("b.md"), entry("sub/c.md"), entry("sub/d.md"), entry("e.md"), entry("f.md")],
+      warnings: [],
+    };
+    api.files.set("f.md", "- [ ] F");
+    const result = await scanner.scan(FOLDER, false, ["/home/ada/Notes/sub/", "/home/ada/Notes\\e.md", "/home/ada/Notes/b"]);
+    expect(readPaths()).toEqual(["a.md", "sub/c.md", "sub/d.md", "e.md", "f.md"]);
+    expect(texts(result)).toEqual(["a.md: A changed", "b.md: B", "sub/c.md: C", "sub/d.md: D", "e.md: E", "f.md: F"]);
+
+    api.sent.length = 0;
+    await scanner.scan(FOLDER, true);
+    expect(readPaths()).toEqual(["a.md", "b.md", "sub/c.md", "sub/d.md", "e.md", "f.md"]);
+  });
+
+  it("keeps the records of a note read again with the same bytes, so the list stays the same", async () => {
+    folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B" });
+    const first = await scanner.scan(FOLDER);
+    api.files.set("b.md", "- [x] B");
+    const second = await scanner.scan(FOLDER, true);
+    expect(second.tasks[0]).toBe(first.tasks[0]);
+    expect(second.tasks[1]).not.toBe(first.tasks[1]);
+    expect(second.tasks[1]).toMatchObject({ text: "B", checked: true });
+  });
+
+  it("warns about unreadable notes, keeps going, and reads them again next time", async () => {
+    folderOf({ "a.md": "- [ ] A", "gone.md": "", "b.md": "- [ ] B" });
+    api.files.delete("gone.md");
+    api.listing = { ...api.listing, warnings: ["Cannot read folder x: Permission denied (os error 13)"] };
+    const result = await scanner.scan(FOLDER);
+    expect(texts(result)).toEqual(["a.md: A", "b.md: B"]);
+    expect(result.warnings).toEqual([
+      "Cannot read folder x: Permission denied (os error 13)",
+      "gone.md: Cannot access gone.md: No such file or directory (os error 2)",
+    ]);
+
+    api.sent.length = 0;
+    api.files.set("gone.md", "- [ ] Back");
+    expect(texts(await scanner.scan(FOLDER))).toEqual(["a.md: A", "gone.md: Back", "b.md: B"]);
+    expect(readPaths()).toEqual(["gone.md"]);
+  });
+
+  it("turns a refused read call into a warning for each of its notes", async () => {
+    folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B" });
+    api.failNext("readMany", "Open a notes folder first.");
+    const result = await scanner.scan(FOLDER);
+    expect(result.tasks).toEqual([]);
+    expect(result.warnings).toEqual(["a.md: Open a notes folder first.", "b.md: Open a notes folder first."]);
+  });
+
+  it("fails when the listing fails, and an aborted scan keeps the cache it had", async () => {
+    folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B", "c.md": "- [ ] C" });
+    await scanner.scan(FOLDER);
+    api.failNext("list", "Open a notes folder first.");
+    await expect(scanner.scan(FOLDER)).rejects.toBe("Open a notes folder first.");
+
+    const abort = new AbortController();
+    api.hold("readMany");
+    const aborted = scanner.scan(FOLDER, true, [], abort.signal);
+    await Promise.resolve();
+    await new Promise((resume) => setTimeout(resume, 0));
+    abort.abort("stop");
+    api.release();
+    await expect(aborted).rejects.toBe("stop");
+
+    api.sent.length = 0;
+    await scanner.scan(FOLDER);
+    expect(readPaths()).toEqual([]);
+  });
+});

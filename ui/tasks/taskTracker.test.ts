@@ -1,0 +1,226 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ShellBridge } from "../shell/bridge";
+import { DocumentStore } from "../shell/state/documentStore";
+import type { Entry } from "../shell/state/records";
+import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
+import { TaskTracker } from "./taskTracker";
+import { NOTE_CHANGED_MESSAGE } from "./toggleTask";
+
+const FOLDER = "/home/ada/Notes";
+const WORK = "/home/ada/Work";
+
+const entry = (path: string, modified = 1000): Entry => ({ path, name: path, modified, snippet: null });
+
+class FakeBridge {
+  readonly handlers = new Map<string, (payload: unknown) => void>();
+  listen = (event: string, handler: (payload: unknown) => void) => {
+    this.handlers.set(event, handler);
+    return Promise.resolve(() => void this.handlers.delete(event));
+  };
+  fire(event: string, payload: unknown): void {
+    this.handlers.get(event)?.(payload);
+  }
+}
+
+let api: FakeNotesApi;
+let documents: DocumentStore;
+let tracker: TaskTracker;
+let bridge: FakeBridge;
+let stop: Array<() => void>;
+
+const scans = () => api.callsOf("list").length;
+const readPaths = () => api.callsOf("readMany").flatMap(([, paths]) => paths as string[]);
+const texts = () => tracker.getSnapshot().result.tasks.map((task) => task.text);
+
+async function wait(ms: number): Promise<void> {
+  await vi.advanceTimersByTimeAsync(ms);
+}
+
+beforeEach(async () => {
+  vi.useFakeTimers();
+  api = new FakeNotesApi();
+  api.folders.push({ path: WORK, name: "Work" });
+  api.files.set("a.md", "- [ ] A");
+  api.files.set("b.md", "- [x] B");
+  api.listing = { entries: [entry("a.md"), entry("b.md")], warnings: [] };
+  documents = new DocumentStore(api);
+  tracker = new TaskTracker(api, documents);
+  bridge = new FakeBridge();
+  stop = [tracker.attach(), tracker.listen(bridge as unknown as ShellBridge)];
+  await documents.restore();
+  await wait(180);
+  api.sent.length = 0;
+});
+
+afterEach(() => {
+  for (const end of stop) end();
+  vi.useRealTimers();
+});
+
+describe("TaskTracker", () => {
+  it("scans the folder it becomes active, 180 ms later", async () => {
+    const fresh = new TaskTracker(api, new DocumentStore(api));
+    expect(fresh.getSnapshot()).toMatchObject({ folder: null, loading: false });
+    expect(texts()).toEqual(["A", "B"]);
+    expect(tracker.getSnapshot()).toMatchObject({ folder: FOLDER, loading: false, error: "" });
+    expect(tracker.getSnapshot().result.files).toBe(2);
+  });
+
+  it("merges ten change events within 100 ms into one scan, and ignores other folders", async () => {
+    for (let i = 0; i < 10; i++) {
+      if (i > 0) await wait(10);
+      bridge.fire("todo-changed", { folder: FOLDER, paths: [`${FOLDER}/a.md`] });
+    }
+    bridge.fire("todo-changed", { folder: WORK, paths: [] });
+    await wait(179);
+    expect(scans()).toBe(0);
+    await wait(1);
+    expect(scans()).toBe(1);
+    expect(readPaths()).toEqual(["a.md"]);
+    await wait(1000);
+    expect(scans()).toBe(1);
+  });
+
+  it("reads everything on an event without paths and on window focus", async () => {
+    bridge.fire("todo-changed", { folder: FOLDER, paths: [] });
+    await wait(180);
+    expect(readPaths()).toEqual(["a.md", "b.md"]);
+    api.sent.length = 0;
+    window.dispatchEvent(new Event("focus"));
+    await wait(180);
+    expect(readPaths()).toEqual(["a.md", "b.md"]);
+  });
+
+  it("rescans only the open note when it is opened or saved", async () => {
+    await documents.open("b.md");
+    await wait(180);
+    expect(readPaths()).toEqual(["b.md"]);
+    api.sent.length = 0;
+    documents.edit("- [ ] B reopened");
+    await wait(650);
+    await wait(180);
+    expect(readPaths()).toEqual(["b.md"]);
+    expect(texts()).toEqual(["A", "B reopened"]);
+  });
+
+  it("runs one scan at a time and serves requests made meanwhile once it ends", async () => {
+    api.hold("readMany");
+    tracker.refresh();
+    await wait(180);
+    expect(tracker.getSnapshot().loading).toBe(true);
+    tracker.refresh(false, [`${FOLDER}/b.md`]);
+    await wait(500);
+    expect(scans()).toBe(1);
+    api.release();
+    api.hold("readMany");
+    await wait(0);
+    expect(scans()).toBe(2);
+    expect(tracker.getSnapshot().loading).toBe(true);
+    api.release();
+    await wait(0);
+    expect(tracker.getSnapshot().loading).toBe(false);
+    expect(api.callsOf("readMany").map(([, paths]) => paths)).toEqual([["a.md", "b.md"], ["b.md"]]);
+  });
+
+  it("keeps the list when a scan fails, and shows the failure", async () => {
+    api.failNext("list", "Cannot read notes folder: Permission denied (os error 13)");
+    tracker.refresh();
+    await wait(180);
+    expect(texts()).toEqual(["A", "B"]);
+    expect(tracker.getSnapshot().error).toBe("Cannot read notes folder: Permission denied (os error 13)");
+    tracker.refresh();
+    await wait(180);
+    expect(tracker.getSnapshot().error).toBe("");
+  });
+
+  it("starts over for a new folder and drops the old folder's late results", async () => {
+    api.hold("readMany");
+    tracker.refresh();
+    await wait(180);
+    api.files.set("w.md", "- [ ] W");
+    await documents.switchWorkspace(WORK);
+    expect(tracker.getSnapshot()).toMatchObject({ folder: WORK, loading: false, error: "" });
+    expect(texts()).toEqual([]);
+    api.listing = { entries: [entry("w.md")], warnings: [] };
+    api.release();
+    await wait(180);
+    expect(texts()).toEqual(["W"]);
+    expect(api.callsOf("list").at(-1)).toEqual([WORK, ""]);
+  });
+
+  it("stops everything when detached", async () => {
+    for (const end of stop.splice(0)) end();
+    tracker.refresh();
+    bridge.fire("todo-changed", { folder: FOLDER, paths: [] });
+    window.dispatchEvent(new Event("focus"));
+    await wait(1000);
+    expect(api.sent).toEqual([]);
+  });
+
+  it("ticks a task of the open note, which then shows it, and rescans that note", async () => {
+    await documents.open("a.md");
+    await wait(180);
+    api.sent.length = 0;
+    await tracker.toggle(tracker.getSnapshot().result.tasks[0]);
+    expect(tracker.getSnapshot()).toMatchObject({ toggling: false, toggleError: "" });
+    expect(api.files.get("a.md")).toBe("- [x] A");
+    expect(documents.getSnapshot().text).toBe("- [x] A");
+    await wait(180);
+    expect(readPaths()).toEqual(["a.md"]);
+    expect(tracker.getSnapshot().result.tasks.map((t) => t.checked)).toEqual([true, true]);
+  });
+
+  it("saves the open draft before reading the task's note", async () => {
+    await documents.open("a.md");
+    await wait(180);
+    documents.edit("- [ ] A\n- [ ] New");
+    await tracker.toggle(tracker.getSnapshot().result.tasks[0]);
+    expect(api.files.get("a.md")).toBe("- [ ] A\n- [ ] New");
+    // The list was made before the save, so it is out of date.
+    expect(tracker.getSnapshot().toggleError).toBe(NOTE_CHANGED_MESSAGE);
+    await wait(180);
+    expect(texts()).toEqual(["A", "New", "B"]);
+    await tracker.toggle(tracker.getSnapshot().result.tasks[1]);
+    expect(api.files.get("a.md")).toBe("- [ ] A\n- [x] New");
+  });
+
+  it("does nothing while the document store refuses, or while another toggle runs", async () => {
+    const task = tracker.getSnapshot().result.tasks[1];
+    await documents.open("a.md");
+    api.writeOutside("a.md", "theirs");
+    documents.edit("mine");
+    await wait(650);
+    expect(documents.getSnapshot().conflict).toBe(true);
+    api.sent.length = 0;
+    await tracker.toggle(task);
+    expect(api.callsOf("save")).toEqual([]);
+    expect(api.callsOf("read")).toHaveLength(1);
+    expect(tracker.getSnapshot().toggleError).toBe("");
+
+    api.hold("read");
+    const first = tracker.toggle(task);
+    expect(tracker.getSnapshot().toggling).toBe(true);
+    await tracker.toggle(task);
+    api.release();
+    await first;
+    expect(api.callsOf("read")).toHaveLength(2);
+  });
+
+  it("shows a refused toggle's message and rescans the note", async () => {
+    const [task] = tracker.getSnapshot().result.tasks;
+    api.writeOutside("a.md", "- [ ] A, edited elsewhere");
+    await tracker.toggle(task);
+    expect(tracker.getSnapshot()).toMatchObject({
+      toggling: false,
+      toggleError: NOTE_CHANGED_MESSAGE,
+    });
+    expect(api.files.get("a.md")).toBe("- [ ] A, edited elsewhere");
+    api.sent.length = 0;
+    await wait(180);
+    expect(readPaths()).toEqual(["a.md"]);
+    expect(texts()).toEqual(["A, edited elsewhere", "B"]);
+    tracker.refreshTodos();
+    expect(tracker.getSnapshot().toggleError).toBe("");
+  });
+});

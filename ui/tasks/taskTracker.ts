@@ -1,0 +1,226 @@
+import type { ShellBridge } from "../shell/bridge";
+import type { DocumentStore } from "../shell/state/documentStore";
+import { errorText } from "../shell/state/errorText";
+import type { NotesApi } from "../shell/state/notesApi";
+import { Store } from "../shell/state/store";
+import { EMPTY_SCAN, type ScanResult, type TaskRecord } from "./taskRecord";
+import { TaskScanner } from "./taskScanner";
+import { toggleTask } from "./toggleTask";
+
+export const SCAN_DELAY_MS = 180;
+
+export interface TaskTrackerState {
+  /** The active folder the list belongs to. */
+  readonly folder: string | null;
+  readonly result: ScanResult;
+  /** A scan loop runs. */
+  readonly loading: boolean;
+  /** The last scan's failure, or the change subscription's. */
+  readonly error: string;
+  /** A task checkbox change is being written. */
+  readonly toggling: boolean;
+  /** The last failed toggle's message. */
+  readonly toggleError: string;
+}
+
+const INITIAL_STATE: TaskTrackerState = {
+  folder: null,
+  result: EMPTY_SCAN,
+  loading: false,
+  error: "",
+  toggling: false,
+  toggleError: "",
+};
+
+interface Request {
+  force: boolean;
+  readonly paths: Set<string>;
+}
+
+// The same items in the same order: a rescan that found nothing new keeps the old list.
+function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
+  return a === b || (a.length === b.length && a.every((item, index) => item === b[index]));
+}
+
+function keepUnchanged(before: ScanResult, after: ScanResult): ScanResult {
+  const tasks = sameItems(before.tasks, after.tasks) ? before.tasks : after.tasks;
+  const warnings = sameItems(before.warnings, after.warnings) ? before.warnings : after.warnings;
+  if (tasks === before.tasks && warnings === before.warnings && after.files === before.files) return before;
+  return { tasks, warnings, files: after.files };
+}
+
+/**
+ * The task list of the active folder, kept current: requests for a rescan
+ * are merged and served 180 ms after the last one, one scan at a time. A new
+ * folder starts over with an empty list. Also runs the window's task toggle.
+ */
+export class TaskTracker extends Store<TaskTrackerState> {
+  private scanner: TaskScanner;
+  private pending: Request | null = null;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  private running = false;
+  private abort: AbortController | null = null;
+  /** Bumped when the folder changes or the tracker stops: late results are dropped. */
+  private generation = 0;
+  private attached = false;
+  private followed: { folder: string | null; note: string | null; revision: string | null } | null = null;
+
+  constructor(
+    private readonly api: NotesApi,
+    private readonly documents: DocumentStore,
+    private readonly delay = SCAN_DELAY_MS,
+  ) {
+    super(INITIAL_STATE);
+    this.scanner = new TaskScanner(api);
+  }
+
+  /** Follows the document store's folder and open note; returns the way to stop. */
+  attach(): () => void {
+    this.attached = true;
+    this.followed = null;
+    this.follow();
+    const stop = this.documents.subscribe(() => this.follow());
+    return () => {
+      stop();
+      this.attached = false;
+      this.abandon();
+    };
+  }
+
+  /**
+   * Window focus and the watcher's "todo-changed" events; inside the window
+   * shell only. Returns the way to stop listening.
+   */
+  listen(bridge: ShellBridge): () => void {
+    let listening = true;
+    let remove: (() => void) | null = null;
+    const onFocus = () => this.refresh(true);
+    window.addEventListener("focus", onFocus);
+    bridge.listen("todo-changed", (payload) => this.todoChanged(payload)).then(
+      (stop) => (listening ? (remove = stop) : stop()),
+      (error: unknown) => {
+        if (listening) this.patch({ error: `File watcher: ${errorText(error)}` });
+      },
+    );
+    return () => {
+      listening = false;
+      window.removeEventListener("focus", onFocus);
+      remove?.();
+    };
+  }
+
+  /** Asks for a rescan: forced re-reads every note; paths are absolute. */
+  refresh(force = true, changedPaths: readonly string[] = []): void {
+    if (!this.attached || this.state.folder === null) return;
+    const pending = (this.pending ??= { force: false, paths: new Set() });
+    pending.force ||= force;
+    for (const path of changedPaths) pending.paths.add(path);
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = undefined;
+      // A running loop takes the request when its scan ends.
+      if (!this.running) void this.run();
+    }, this.delay);
+  }
+
+  /** The Todos page's Refresh: the last toggle's message goes, and everything is read again. */
+  refreshTodos(): void {
+    this.patch({ toggleError: "" });
+    this.refresh();
+  }
+
+  /**
+   * Ticks or unticks one task as a document-store transition, so the open
+   * note's draft is saved first; then the open note is compared with the
+   * disk, and the task's note is scanned again.
+   */
+  async toggle(task: TaskRecord): Promise<void> {
+    const folder = this.documents.getSnapshot().folder;
+    if (!folder || this.state.toggling) return;
+    this.patch({ toggling: true, toggleError: "" });
+    try {
+      await this.documents.close(async () => {
+        try {
+          await toggleTask(this.api, folder.path, task);
+        } catch (error) {
+          this.patch({ toggleError: errorText(error) });
+        }
+      });
+      await this.documents.syncExternal();
+    } finally {
+      this.patch({ toggling: false });
+      this.refresh(false, [`${folder.path}/${task.path}`]);
+    }
+  }
+
+  private todoChanged(payload: unknown): void {
+    if (typeof payload !== "object" || payload === null) return;
+    const { folder, paths } = payload as { folder?: unknown; paths?: unknown };
+    if (folder !== this.state.folder || !Array.isArray(paths)) return;
+    const changed = paths.filter((path): path is string => typeof path === "string");
+    this.refresh(changed.length === 0, changed);
+  }
+
+  private follow(): void {
+    const { folder, note } = this.documents.getSnapshot();
+    const path = folder?.path ?? null;
+    const previous = this.followed;
+    this.followed = { folder: path, note: note?.path ?? null, revision: note?.revision ?? null };
+    if (previous === null || previous.folder !== path) {
+      this.startOver(path);
+      return;
+    }
+    // Opening a note, and each save, rescans that note.
+    if (path !== null && note && (note.path !== previous.note || note.revision !== previous.revision)) {
+      this.refresh(false, [`${path}/${note.path}`]);
+    }
+  }
+
+  // Pending and running scans are dropped; the next scan starts from nothing.
+  private abandon(): void {
+    this.generation++;
+    this.abort?.abort();
+    this.abort = null;
+    clearTimeout(this.timer);
+    this.timer = undefined;
+    this.pending = null;
+    this.running = false;
+  }
+
+  private startOver(folder: string | null): void {
+    this.abandon();
+    this.scanner = new TaskScanner(this.api);
+    this.patch({ folder, result: EMPTY_SCAN, loading: false, error: "", toggleError: "" });
+    if (folder !== null) this.refresh(true);
+  }
+
+  private async run(): Promise<void> {
+    const generation = this.generation;
+    const current = () => generation === this.generation;
+    const folder = this.state.folder;
+    if (folder === null || this.pending === null) return;
+    this.running = true;
+    this.patch({ loading: true });
+    try {
+      while (this.pending && current()) {
+        const { force, paths } = this.pending;
+        this.pending = null;
+        clearTimeout(this.timer);
+        this.timer = undefined;
+        const abort = (this.abort = new AbortController());
+        try {
+          const result = await this.scanner.scan(folder, force, [...paths], abort.signal);
+          if (current()) this.patch({ result: keepUnchanged(this.state.result, result), error: "" });
+        } catch (error) {
+          if (current()) this.patch({ error: errorText(error) });
+        }
+      }
+    } finally {
+      if (current()) {
+        this.running = false;
+        this.abort = null;
+        this.patch({ loading: false });
+      }
+    }
+  }
+}

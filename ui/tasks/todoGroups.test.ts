@@ -1,0 +1,47 @@
+import { describe, expect, it } from "vitest";
+import type { TaskRecord } from "./taskRecord";
+import { folderLine, taskCounts, taskGroups } from "./todoGroups";
+
+let offset = 0;
+const task = (path: string, text: string, checked = false): TaskRecord => ({
+  path,
+  line: 1,
+  offset: ++offset,
+  text,
+  checked,
+  revision: "r",
+});
+
+const TASKS = [
+  task("zeta.md", "Water the ferns"),
+  task("Projects/Archive/old.md", "Sort photos", true),
+  task("alpha.md", "Call Ada"),
+  task("zeta.md", "Buy seeds", true),
+  task("zeta.md", "Plan the garden"),
+];
+
+const shape = (groups: ReturnType<typeof taskGroups>) => groups.map((g) => [g.path, g.tasks.map((t) => t.text)]);
+
+describe("Todos page lists", () => {
+  it("counts over all tasks", () => {
+    expect(taskCounts(TASKS)).toEqual({ open: 3, done: 2, all: 5 });
+  });
+
+  it.each([
+    ["open", "", [["alpha.md", ["Call Ada"]], ["zeta.md", ["Water the ferns", "Plan the garden"]]]],
+    ["done", "", [["Projects/Archive/old.md", ["Sort photos"]], ["zeta.md", ["Buy seeds"]]]],
+    ["all", "  ZETA ", [["zeta.md", ["Water the ferns", "Buy seeds", "Plan the garden"]]]],
+    ["all", "archive", [["Projects/Archive/old.md", ["Sort photos"]]]],
+    ["open", "the", [["zeta.md", ["Water the ferns", "Plan the garden"]]]],
+    ["done", "call", []],
+  ] as const)("filter %s, search %j: groups by note, sorted by path, tasks in order", (filter, query, expected) => {
+    expect(shape(taskGroups(TASKS, filter, query))).toEqual(expected);
+  });
+
+  it.each([
+    ["Plan.md", "Workspace"],
+    ["Projects/Archive/Plan.md", "Projects/Archive"],
+  ])("shows %s in the folder %s", (path, folder) => {
+    expect(folderLine(path)).toBe(folder);
+  });
+});

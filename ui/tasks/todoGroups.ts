@@ -1,0 +1,48 @@
+import { compareText } from "../shell/files/textOrder";
+import type { TaskRecord } from "./taskRecord";
+
+export type TaskFilter = "open" | "done" | "all";
+
+export interface TaskCounts {
+  readonly open: number;
+  readonly done: number;
+  readonly all: number;
+}
+
+/** The tasks of one note that pass the filter and the search, in document order. */
+export interface TaskGroup {
+  readonly path: string;
+  readonly tasks: readonly TaskRecord[];
+}
+
+/** Over all tasks, whatever the search. */
+export function taskCounts(tasks: readonly TaskRecord[]): TaskCounts {
+  const done = tasks.reduce((count, task) => (task.checked ? count + 1 : count), 0);
+  return { open: tasks.length - done, done, all: tasks.length };
+}
+
+function passes(filter: TaskFilter, task: TaskRecord): boolean {
+  return filter === "all" || (filter === "open") === !task.checked;
+}
+
+/** Kept tasks grouped by note; groups sorted by path. The search looks at the text and the path. */
+export function taskGroups(tasks: readonly TaskRecord[], filter: TaskFilter, query: string): TaskGroup[] {
+  const needle = query.trim().toLowerCase();
+  const byPath = new Map<string, TaskRecord[]>();
+  for (const task of tasks) {
+    if (!passes(filter, task)) continue;
+    if (needle !== "" && !`${task.text} ${task.path}`.toLowerCase().includes(needle)) continue;
+    const group = byPath.get(task.path);
+    if (group) group.push(task);
+    else byPath.set(task.path, [task]);
+  }
+  return [...byPath]
+    .map(([path, grouped]) => ({ path, tasks: grouped }))
+    .sort((a, b) => compareText(a.path, b.path));
+}
+
+/** The folder part of a note's path, or "Workspace" at the top of the notes folder. */
+export function folderLine(path: string): string {
+  const slash = path.lastIndexOf("/");
+  return slash < 0 ? "Workspace" : path.slice(0, slash);
+}
