@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "files/limits.hpp"
-#include "host/user_data_dir.hpp"
+#include "support/user_folders.hpp"
 #include "support/os_error.hpp"
 #include "support/path_text.hpp"
 #include "support/temp_file.hpp"

@@ -10,7 +10,7 @@
 #include <random>
 #include <string_view>
 
-#include "support/user_state_dir.hpp"
+#include "support/user_folders.hpp"
 
 namespace fernleaf {
 namespace {
