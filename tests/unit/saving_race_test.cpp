@@ -136,10 +136,13 @@ Tally race(Writer style) {
     // while its file still had the name, and that file is the one the save
     // displaces (in place).
     bool came_first = false;
+    // Most rounds aim at the save's last look before the move (its second
+    // open); every fourth writes just after its first look, a conflict it
+    // must report, so that conflicts happen however slow the machine is.
+    const int opens = round % 4 == 3 ? 1 : 2;
     watch.drain();
     std::thread writer([&] {
-      // The save's second open is its last look before the move.
-      watch.wait_for(2, std::chrono::milliseconds(50));
+      watch.wait_for(opens, std::chrono::milliseconds(50));
       for (const auto until = Clock::now() + delay; Clock::now() < until;) {
       }
       if (style == Writer::RenameStyle) {
@@ -161,7 +164,7 @@ Tally race(Writer style) {
       ++tally.saved;
       if (came_first) ++tally.lost;
     } else {
-      EXPECT_EQ(result.error(), "CONFLICT: This note changed while saving.");
+      EXPECT_EQ(result.error().rfind("CONFLICT: ", 0), 0u) << result.error();
       ++tally.conflicts;
     }
   }
