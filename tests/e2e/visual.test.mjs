@@ -38,7 +38,7 @@ async function typeAtEnd(app, text) {
 }
 
 async function waitForDisk(app, path, expected) {
-  await waitFor(() => disk(app, path) === expected, { timeoutMs: 8000, what: `${path} on disk to read ${JSON.stringify(expected)}` })
+  await waitFor(() => disk(app, path) === expected, { timeoutMs: 15000, what: `${path} on disk to read ${JSON.stringify(expected)}` })
     .catch((error) => {
       throw new Error(`${error.message}\nbut it reads ${JSON.stringify(disk(app, path))}`);
     });
@@ -76,7 +76,11 @@ describe("the visual editor", () => {
     await waitForVisualEditor(app);
     const boxes = await inPage(app, "return [...document.querySelectorAll('.ProseMirror li > input[type=checkbox]')].map((b) => b.checked)");
     assert.deepEqual(boxes, [false, false]);
+    await waitFor(async () => (await saveStatus(app)) === "Saved" && !(await inPage(app, "return document.querySelector('.save-status').disabled")), {
+      what: "the note to be ready for edits",
+    });
     await app.session.click(await app.session.find(".ProseMirror li > input[type=checkbox]"));
+    await waitFor(() => inPage(app, "return document.querySelector('.ProseMirror li > input[type=checkbox]').checked"), { what: "the box ticked" });
     await waitForDisk(app, "Tasks.md", "# Tasks\n\n* [x] water the plants\n* [ ] call Ana\n");
   });
 

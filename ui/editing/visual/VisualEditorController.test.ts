@@ -202,8 +202,10 @@ describe("making the editor", () => {
   it("after the view went away shows nothing, reports nothing and destroys the editor once it exists", async () => {
     const editor = setUp("x\n");
     expect(editor.scroll.childElementCount).toBe(1);
+    expect(editor.session().setup.cancelled?.()).toBe(false);
     editor.unmount();
     expect(editor.scroll.childElementCount).toBe(0);
+    expect(editor.session().setup.cancelled?.()).toBe(true);
     await editor.created();
     await Promise.resolve();
     expect(editor.session().destroyed).toBe(true);
