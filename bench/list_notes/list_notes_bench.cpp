@@ -8,9 +8,11 @@
 // PSS) when idle after activation and again after the last reply is gone,
 // and at the end times one fresh walk without the backend around it.
 //
-// Prints one line:
-// entries=N warnings=N fresh_ms=X first_ms=X best_ms=X median_ms=X
-// idle_rss_kib=N idle_pss_kib=N after_rss_kib=N after_pss_kib=N peak_rss_kib=N
+// Prints one line, times in wall-clock ms and, as *_cpu_ms, in CPU ms of the
+// whole process (all threads), which a busy machine disturbs less:
+// entries=N warnings=N fresh_ms=X fresh_cpu_ms=X first_ms=X first_cpu_ms=X
+// best_ms=X best_cpu_ms=X median_ms=X idle_rss_kib=N idle_pss_kib=N
+// after_rss_kib=N after_pss_kib=N peak_rss_kib=N
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -64,6 +66,20 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// User and system CPU time of the whole process so far.
+double cpu_ms() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// One timed call: wall-clock and CPU milliseconds.
+struct Timing {
+  double wall;
+  double cpu;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,10 +106,11 @@ int main(int argc, char** argv) {
   }
   const auto [idle_rss, idle_pss] = memory_kib();
 
-  std::vector<double> times;
+  std::vector<Timing> times;
   for (int i = 0; i < repeat; ++i) {
     std::promise<std::string> sent;
     const auto start = Clock::now();
+    const double cpu_start = cpu_ms();
     dispatcher.dispatch("list_notes", {{"folder", root.string()}, {"query", query}},
                         [&sent](CommandReply reply) {
                           // As the shell does: the reply written out as text on this
@@ -107,7 +124,7 @@ int main(int argc, char** argv) {
                           sent.set_value(std::move(text));
                         });
     const std::string text = sent.get_future().get();
-    times.push_back(since(start));
+    times.push_back({since(start), cpu_ms() - cpu_start});
   }
   const auto [after_rss, after_pss] = memory_kib();
   rusage usage{};
@@ -115,23 +132,28 @@ int main(int argc, char** argv) {
 
   // One fresh walk and search, with nothing of the backend around it.
   const auto fresh_start = Clock::now();
+  const double fresh_cpu_start = cpu_ms();
   const auto fresh = files::list(root, query);
-  const double fresh_ms = since(fresh_start);
+  const Timing fresh_time{since(fresh_start), cpu_ms() - fresh_cpu_start};
   if (!fresh.ok()) {
     std::fprintf(stderr, "%s\n", fresh.error().c_str());
     return 1;
   }
   const size_t entries = fresh->entries.size(), warnings = fresh->warnings.size();
 
-  const double first = times.front();
-  std::vector<double> later(times.begin() + 1, times.end());
+  const Timing first = times.front();
+  std::vector<Timing> later(times.begin() + 1, times.end());
   if (later.empty()) later.push_back(first);
-  std::sort(later.begin(), later.end());
+  std::sort(later.begin(), later.end(), [](Timing a, Timing b) { return a.wall < b.wall; });
+  double best_cpu = later.front().cpu;
+  for (const Timing& t : later) best_cpu = std::min(best_cpu, t.cpu);
   std::printf(
-      "entries=%zu warnings=%zu fresh_ms=%.1f first_ms=%.1f best_ms=%.1f median_ms=%.1f "
-      "idle_rss_kib=%ld idle_pss_kib=%ld after_rss_kib=%ld after_pss_kib=%ld peak_rss_kib=%ld\n",
-      entries, warnings, fresh_ms, first, later.front(), later[later.size() / 2], idle_rss,
-      idle_pss, after_rss, after_pss, usage.ru_maxrss);
+      "entries=%zu warnings=%zu fresh_ms=%.1f fresh_cpu_ms=%.1f first_ms=%.1f first_cpu_ms=%.1f "
+      "best_ms=%.1f best_cpu_ms=%.1f median_ms=%.1f idle_rss_kib=%ld idle_pss_kib=%ld "
+      "after_rss_kib=%ld after_pss_kib=%ld peak_rss_kib=%ld\n",
+      entries, warnings, fresh_time.wall, fresh_time.cpu, first.wall, first.cpu,
+      later.front().wall, best_cpu, later[later.size() / 2].wall, idle_rss, idle_pss, after_rss,
+      after_pss, usage.ru_maxrss);
   std::filesystem::remove_all(scratch);
   return 0;
 }

@@ -13,13 +13,15 @@ For fernleaf the driver runs list_notes as the program does (activated
 folder with its watcher, dispatcher, blocking pool, the reply written out as
 the text the shell sends) and reports three times: a fresh walk alone, the
 first call after activation (which walks), and the best later call (which
-reuses the walk, nothing having changed). The references are whole processes.
-It also reports the driver's memory (RSS and PSS) when idle after activation
-and after the replies are gone.
+reuses the walk, nothing having changed). The references are whole
+processes. Each time is given as wall-clock time and as CPU time (user and
+system, all threads), which a busy machine disturbs much less. The driver
+also reports its memory (RSS and PSS) when idle after activation and after
+the replies are gone.
 
-Goals: every fernleaf time under 1 s at 100,000 notes; memory after listing
-within 50 MiB of idle. The ratios against the references are printed for
-the record.
+Goals: every fernleaf wall time under 1 s at 100,000 notes; memory after
+listing within 50 MiB of idle. The ratios against the references are printed
+for the record.
 
 Python 3 standard library only.
 """
@@ -27,6 +29,7 @@ Python 3 standard library only.
 import argparse
 import os
 import random
+import resource
 import statistics
 import subprocess
 import sys
@@ -138,10 +141,14 @@ def build(build_dir):
 
 
 def run(command):
-    """Wall time in ms and standard output of one process."""
+    """Wall time and CPU time (user + system) in ms, and standard output, of one process."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    return (time.perf_counter() - start) * 1000, done.stdout.decode("utf-8", "replace")
+    wall = (time.perf_counter() - start) * 1000
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = ((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)) * 1000
+    return wall, cpu, done.stdout.decode("utf-8", "replace")
 
 
 def fields(output):
@@ -150,31 +157,34 @@ def fields(output):
 
 def compare(label, driver, folder, query, reference, runs):
     """Best of `runs` alternating runs; returns whether the goals were met."""
-    ours, ref_times, ref_out = [], [], ""
+    ours, ref_wall, ref_cpu, ref_out = [], [], [], ""
     for _ in range(runs):  # alternate so that both see the same machine load
-        ours.append(fields(run([str(driver), folder, query, "5"])[1]))
-        elapsed, ref_out = run(reference)
-        ref_times.append(elapsed)
-    ref_ms = min(ref_times)
-    best = {key: min(r[key] for r in ours) for key in ("fresh_ms", "first_ms", "best_ms")}
-    last = ours[-1]
+        ours.append(fields(run([str(driver), folder, query, "5"])[2]))
+        wall, cpu, ref_out = run(reference)
+        ref_wall.append(wall)
+        ref_cpu.append(cpu)
+    ref_ms, ref_cpu_ms = min(ref_wall), min(ref_cpu)
     print(f"{label}")
-    print(f"  reference {' '.join(reference[:2])} ...: {ref_ms:8.1f} ms (median "
-          f"{statistics.median(ref_times):.1f}), {len(ref_out.splitlines())} lines")
+    print(f"  {'':<34} {'wall ms':>9} {'cpu ms':>9} {'wall ratio':>11} {'cpu ratio':>10}")
+    print(f"  {'reference ' + ' '.join(reference[:1]):<34} {ref_ms:9.1f} {ref_cpu_ms:9.1f}"
+          f"   ({len(ref_out.splitlines())} lines)")
     ok = True
-    for key, what in (("fresh_ms", "fresh walk"), ("first_ms", "first call (walks)"),
-                      ("best_ms", "later call (kept walk)")):
-        met = best[key] < GOAL_MS
+    for key, what in (("fresh", "fernleaf fresh walk"), ("first", "fernleaf first call (walks)"),
+                      ("best", "fernleaf later call (kept walk)")):
+        wall = min(r[key + "_ms"] for r in ours)
+        cpu = min(r[key + "_cpu_ms"] for r in ours)
+        met = wall < GOAL_MS
         ok &= met
-        print(f"  fernleaf {what:<24} {best[key]:8.1f} ms = {best[key] / ref_ms:5.2f}x reference"
-              f"   (goal < {GOAL_MS} ms) {'ok' if met else 'MISSED'}")
-    grown = (last["after_pss_kib"] - last["idle_pss_kib"]) / 1024
+        print(f"  {what:<34} {wall:9.1f} {cpu:9.1f} {wall / ref_ms:10.2f}x {cpu / ref_cpu_ms:9.2f}x"
+              f"   goal < {GOAL_MS} ms: {'ok' if met else 'MISSED'}")
+    last = ours[-1]
+    grown_pss = (last["after_pss_kib"] - last["idle_pss_kib"]) / 1024
     grown_rss = (last["after_rss_kib"] - last["idle_rss_kib"]) / 1024
-    met = grown <= GOAL_MEMORY_MIB and grown_rss <= GOAL_MEMORY_MIB
+    met = grown_pss <= GOAL_MEMORY_MIB and grown_rss <= GOAL_MEMORY_MIB
     ok &= met
     print(f"  memory idle {last['idle_rss_kib'] / 1024:.1f} MiB RSS / {last['idle_pss_kib'] / 1024:.1f}"
-          f" MiB PSS, after +{grown_rss:.1f} MiB RSS / +{grown:.1f} MiB PSS, peak "
-          f"{last['peak_rss_kib'] / 1024:.1f} MiB   (goal <= +{GOAL_MEMORY_MIB} MiB) "
+          f" MiB PSS; after the calls +{grown_rss:.1f} MiB RSS / +{grown_pss:.1f} MiB PSS; peak "
+          f"{last['peak_rss_kib'] / 1024:.1f} MiB RSS   goal <= +{GOAL_MEMORY_MIB} MiB: "
           f"{'ok' if met else 'MISSED'}")
     print(f"  entries {int(last['entries'])}, warnings {int(last['warnings'])}")
     return ok
@@ -200,7 +210,8 @@ def main():
     run(["find", folder, "-type", "f", "-printf", "%T@ %p\\n"])
 
     print(f"{args.notes} notes of about {args.note_bytes} bytes in {args.folders} folders; "
-          f"best of {args.runs}; cores: {os.cpu_count()}")
+          f"best of {args.runs}; cores: {os.cpu_count()}; load average "
+          f"{os.getloadavg()[0]:.1f} (wall times stretch with it, CPU times much less)")
     ok = compare("list, empty query", driver, folder, "",
                  ["find", folder, "-type", "f", "-printf", "%T@ %p\\n"], args.runs)
     ok &= compare(f"search '{RARE_WORD}'", driver, folder, RARE_WORD,

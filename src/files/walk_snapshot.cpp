@@ -22,13 +22,6 @@ const char* round_trip_problem(std::string_view relative) {
 
 }  // namespace
 
-size_t WalkSnapshot::footprint() const {
-  size_t bytes = text_.capacity() + files_.capacity() * sizeof(File) +
-                 sorted_.capacity() * sizeof(uint32_t) + problems_.capacity() * sizeof(Problem);
-  for (const Problem& problem : problems_) bytes += problem.message.capacity();
-  return bytes;
-}
-
 std::shared_ptr<const WalkSnapshot> WalkSnapshot::take(const std::filesystem::path& root) {
   auto snapshot = std::make_shared<WalkSnapshot>();
   WalkSnapshot& out = *snapshot;

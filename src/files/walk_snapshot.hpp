@@ -61,9 +61,6 @@ class WalkSnapshot {
   // alter this walk (see WalkSummary::self_contained).
   bool self_contained() const { return self_contained_; }
 
-  // Heap bytes held, for measuring.
-  size_t footprint() const;
-
  private:
   struct File {
     size_t text_at = 0;  // path, then key, in `text_`

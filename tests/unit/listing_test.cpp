@@ -304,6 +304,26 @@ TEST(SearchNotes, NamesThatCannotRoundTripShareTheWarningCapInWalkOrder) {
   EXPECT_EQ(listing.warnings, expected);
 }
 
+// A kept walk may name notes that are gone by the time a search reads them.
+TEST(SearchNotes, NotesGoneSinceTheWalkBecomeWarnings) {
+  TempFolder root;
+  root.write("sub/deeper/a.md", "plan");
+  root.write("sub/b.md", "plan");
+  root.write("gone.md", "plan");
+  root.write("kept.md", "plan");
+  const auto walk = WalkSnapshot::take(root.path());
+  fs::remove_all(root / "sub");
+  fs::remove(root / "gone.md");
+  const Listing listing = records(select_files(walk, root.path(), "plan"));
+  EXPECT_EQ(paths(listing), std::vector<std::string>{"kept.md"});
+  const std::set<std::string> warnings(listing.warnings.begin(), listing.warnings.end());
+  EXPECT_EQ(warnings, (std::set<std::string>{
+                          "gone.md: No such file or directory (os error 2)",
+                          "sub/b.md: No such file or directory (os error 2)",
+                          "sub/deeper/a.md: No such file or directory (os error 2)",
+                      }));
+}
+
 TEST(SearchNotes, EqualLowerCasePathsKeepTheWalkOrder) {
   TempFolder root;
   for (const char* name : {"Note.md", "note.md", "NOTE.md", "nOTE.md"})

@@ -63,9 +63,12 @@ describe("TaskScanner", () => {
     expect(readPaths()).toEqual(["a.md", "sub/c.md", "sub/d.md", "e.md", "f.md"]);
     expect(texts(result)).toEqual(["a.md: A changed", "b.md: B", "sub/c.md: C", "sub/d.md: D", "e.md: E", "f.md: F"]);
 
-    api.sent.length = 0;
-    await scanner.scan(FOLDER, true);
-    expect(readPaths()).toEqual(["a.md", "b.md", "sub/c.md", "sub/d.md", "e.md", "f.md"]);
+    // Forced, or a change of the folder itself or of a directory above it: every note.
+    for (const everything of [[], ["/home/ada/Notes/"], ["/home/ada/Elsewhere", "/home/ada"]]) {
+      api.sent.length = 0;
+      await scanner.scan(FOLDER, everything.length === 0, everything);
+      expect(readPaths()).toEqual(["a.md", "b.md", "sub/c.md", "sub/d.md", "e.md", "f.md"]);
+    }
   });
 
   it("keeps the records of a note read again with the same bytes, so the list stays the same", async () => {

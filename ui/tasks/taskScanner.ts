@@ -18,22 +18,55 @@ interface CachedNote {
   readonly tasks: readonly TaskRecord[];
 }
 
-/** "/"-separated, without trailing slashes, so paths compare as text. */
-export function comparablePath(path: string): string {
+// "/"-separated, without trailing slashes, so paths compare as text.
+function comparablePath(path: string): string {
   return path.replace(/\\/g, "/").replace(/\/+$/, "");
 }
 
-// Touched: named by a changed path, or lying below a changed directory.
-function touchedBy(changed: readonly string[]): (absolute: string) => boolean {
-  if (changed.length === 0) return () => false;
-  return (absolute) => changed.some((path) => absolute === path || absolute.startsWith(`${path}/`));
+/**
+ * Whether a note (by its path relative to the folder) is touched: named by a
+ * changed path, or lying below a changed directory. Changed paths are
+ * absolute; they are made relative once here, so that the test per note is
+ * a lookup of the note's path and of its few folders.
+ */
+function touchedBy(folder: string, changedPaths: readonly string[]): (relative: string) => boolean {
+  const base = comparablePath(folder);
+  const named = new Set<string>();
+  for (const changed of changedPaths.map(comparablePath)) {
+    // The folder itself, or a directory above it: every note is touched.
+    if (changed === base || base.startsWith(`${changed}/`)) return () => true;
+    if (changed.startsWith(`${base}/`)) named.add(changed.slice(base.length + 1));
+  }
+  if (named.size === 0) return () => false;
+  return (relative) => {
+    if (named.has(relative)) return true;
+    for (let slash = relative.indexOf("/"); slash >= 0; slash = relative.indexOf("/", slash + 1)) {
+      if (named.has(relative.slice(0, slash))) return true;
+    }
+    return false;
+  };
 }
 
 function abortError(signal: AbortSignal): unknown {
   return signal.reason ?? new DOMException("The scan was aborted.", "AbortError");
 }
 
-const nextTask = () => new Promise<void>((resume) => setTimeout(resume, 0));
+// Long loops hand the page's one thread back every few milliseconds, so that
+// it can draw and take input during a scan of a large folder.
+function timeSlices() {
+  let start = performance.now();
+  return {
+    due: () => performance.now() - start > SLICE_MS,
+    /** After waiting for the backend, the thread was free: a new slice begins. */
+    restart: () => {
+      start = performance.now();
+    },
+    async pause(): Promise<void> {
+      await new Promise<void>((resume) => setTimeout(resume, 0));
+      start = performance.now();
+    },
+  };
+}
 
 /**
  * Collects the tasks of every note of a folder. Notes whose modified time is
@@ -58,24 +91,29 @@ export class TaskScanner {
     };
     const listing = await this.api.list(folder, "");
     checkAbort();
+    const slices = timeSlices();
     const warnings = [...listing.warnings];
     const notes = listing.entries.filter((entry) => NOTE_FILE.test(entry.path));
-    const base = comparablePath(folder);
-    const touched = touchedBy(changedPaths.map(comparablePath));
+    const touched = touchedBy(folder, changedPaths);
 
     // Per note in listing order: its tasks, or undefined while it is still to be read.
     const found: Array<readonly TaskRecord[] | undefined> = new Array(notes.length);
     const remembered = new Map<string, CachedNote>();
     const toRead: number[] = [];
-    notes.forEach((entry, index) => {
-      const cached = this.cache.get(entry.path);
-      if (!force && cached && cached.modified === entry.modified && !touched(`${base}/${entry.path}`)) {
+    for (let index = 0; index < notes.length; index++) {
+      if (slices.due()) {
+        await slices.pause();
+        checkAbort();
+      }
+      const { path, modified } = notes[index];
+      const cached = force ? undefined : this.cache.get(path);
+      if (cached && cached.modified === modified && !touched(path)) {
         found[index] = cached.tasks;
-        remembered.set(entry.path, cached);
+        remembered.set(path, cached);
       } else {
         toRead.push(index);
       }
-    });
+    }
 
     // Two calls are kept in flight, so that the backend reads the next batch
     // while the page parses this one; it still reads one call after the other.
@@ -100,10 +138,11 @@ export class TaskScanner {
     for (let start = 0; start < toRead.length; start += this.batch) {
       checkAbort();
       const answers = await inFlight.shift()!;
+      slices.restart();
       checkAbort();
       requestNext();
-      let sliceStart = performance.now();
       for (let i = 0; i < answers.length; i++) {
+        if (slices.due()) await slices.pause();
         checkAbort();
         const index = toRead[start + i];
         const entry = notes[index];
@@ -119,14 +158,15 @@ export class TaskScanner {
           warnings.push(`${entry.path}: ${answer.error}`);
           found[index] = NO_TASKS;
         }
-        if (performance.now() - sliceStart > SLICE_MS) {
-          await nextTask();
-          sliceStart = performance.now();
-        }
       }
     }
 
     this.cache = remembered;
-    return { tasks: found.flatMap((tasks) => tasks ?? NO_TASKS), warnings, files: notes.length };
+    const tasks: TaskRecord[] = [];
+    for (const noteTasks of found) {
+      if (slices.due()) await slices.pause();
+      if (noteTasks) for (const task of noteTasks) tasks.push(task);
+    }
+    return { tasks, warnings, files: notes.length };
   }
 }
