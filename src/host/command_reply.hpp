@@ -29,7 +29,7 @@ class ReplyJson {
 
   // The same text between `before` and `after`, in one allocation for text
   // written already (a large listing is copied once, not three times).
-  std::string wrapped(std::string_view before, std::string_view after) const {
+  std::string wrapped(std::string_view before, std::string_view after) const& {
     if (const auto* tree = std::get_if<nlohmann::ordered_json>(&value_)) {
       return std::string(before) +
              tree->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
@@ -39,6 +39,17 @@ class ReplyJson {
     std::string out;
     out.reserve(before.size() + text.size() + after.size());
     out.append(before).append(text).append(after);
+    return out;
+  }
+
+  // The same, taking text written already without a copy (its writers leave
+  // room for the wrapping, so that the text moves within its own buffer).
+  std::string wrapped(std::string_view before, std::string_view after) && {
+    auto* written = std::get_if<Written>(&value_);
+    if (written == nullptr) return std::as_const(*this).wrapped(before, after);
+    std::string out = std::move(written->text);
+    out.insert(0, before);
+    out.append(after);
     return out;
   }
 
@@ -60,7 +71,8 @@ class CommandReply {
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
-  const ReplyJson& value() const { return std::get<0>(state_); }
+  const ReplyJson& value() const& { return std::get<0>(state_); }
+  ReplyJson&& value() && { return std::get<0>(std::move(state_)); }
   const ReplyJson* operator->() const { return &value(); }
   const std::string& error() const { return std::get<1>(state_).message; }
   Failure failure() const { return std::get<1>(state_); }

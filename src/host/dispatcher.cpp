@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/note_json.hpp"
 #include "files/store.hpp"
 #include "host/recovered_drafts.hpp"
 #include "host/workspace_listing.hpp"
@@ -58,6 +59,17 @@ CommandReply as_reply(Result<T> result) {
   using files::to_json;
   using fernleaf::to_json;
   return ordered(to_json(*result));
+}
+
+// Notes are written straight to text: a tree would copy a large note twice more.
+CommandReply as_reply(Result<files::Note> result) {
+  if (!result) return result.failure();
+  return ReplyJson::written(files::note_json(*result));
+}
+
+CommandReply as_reply(Result<files::NoteReads> result) {
+  if (!result) return result.failure();
+  return ReplyJson::written(files::note_reads_json(*result));
 }
 
 template <class T>

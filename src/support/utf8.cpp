@@ -74,4 +74,14 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+size_t utf8_prefix_length(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  // Back to the start of the character that `limit` falls in; a character
+  // has at most three continuation bytes, so text that is not UTF-8 is cut
+  // at most three bytes early and never to nothing.
+  size_t end = limit;
+  while (end > 0 && limit - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 || end == 0 ? limit : end;
+}
+
 }  // namespace fernleaf

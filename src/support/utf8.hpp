@@ -16,4 +16,9 @@ bool is_valid_utf8(std::string_view bytes);
 // W3C/Unicode "substitution of maximal subparts" practice).
 std::string utf8_lossy(std::string_view bytes);
 
+// The length of the longest start of `text`, at most `limit` bytes, that does
+// not cut a character in two; where that would leave nothing, or `text` is
+// not UTF-8 there, `limit` itself. Long text is sent in pieces this long.
+size_t utf8_prefix_length(std::string_view text, size_t limit);
+
 }  // namespace fernleaf

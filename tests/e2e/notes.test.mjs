@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { App, waitFor } from "./harness/app.mjs";
@@ -26,6 +26,17 @@ describe("the note store through the window", () => {
     assert.deepEqual(await app.invoke("read_note", { folder, path: "../outside.md" }), {
       error: "Use a relative Markdown path inside your notes folder.",
     });
+  });
+
+  test("reads a long note of characters of every width byte for byte", async () => {
+    // Long answers reach the page in pieces of 64 KiB; every width of
+    // character must come across a piece's end whole.
+    const run = "a\u00e9\u20ac\u{1F642}\"\\\n";
+    const content = run.repeat(30000);
+    writeFileSync(join(folder, "Long.md"), content);
+    const { ok: note } = await app.invoke("read_note", { folder, path: "Long.md" });
+    rmSync(join(folder, "Long.md"));
+    assert.ok(note.content === content, "the content differs from the file");
   });
 
   test("lists and searches the folder", async () => {

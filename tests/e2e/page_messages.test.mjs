@@ -23,7 +23,7 @@ describe("messages the page cannot or should not send", () => {
       Promise.all(messages.map((message) => {
         try {
           return Promise.resolve(channel.postMessage(message)).then(
-            (reply) => JSON.parse(reply).error ?? "no error", (error) => "rejected: " + error);
+            (reply) => JSON.parse(reply.join("")).error ?? "no error", (error) => "rejected: " + error);
         } catch (error) {
           return "threw: " + error;
         }

@@ -69,5 +69,30 @@ TEST(Utf8, LossyReplacesEachMaximalIllFormedPart) {
   }
 }
 
+// Long answers go to the page in pieces; a piece never ends inside a character.
+TEST(Utf8, PrefixLengthNeverCutsACharacter) {
+  const std::string four = "\xF0\x9F\x99\x82";  // U+1F642
+  struct Case {
+    std::string text;
+    size_t limit;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {"plain", 3, 3},
+      {"short", 10, 5},
+      {"ab" + four + "c", 2, 2},
+      {"ab" + four + "c", 3, 2},
+      {"ab" + four + "c", 5, 2},
+      {"ab" + four + "c", 6, 6},
+      {"a\xC3\xA9", 2, 1},
+      {four + "x", 2, 2},                  // nothing would be left: cut at the limit
+      {"\x80\x80\x80\x80\x80\x80", 5, 5},  // not UTF-8: cut at the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.text) + "limit " + std::to_string(c.limit));
+    EXPECT_EQ(utf8_prefix_length(c.text, c.limit), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace fernleaf

@@ -15,16 +15,20 @@
 #include "shell/gtk/folder_chooser.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/page_api_script.hpp"
+#include "support/utf8.hpp"
 
 namespace fernleaf::gtk {
 namespace {
 
-std::string reply_text(const CommandReply& reply) {
-  if (reply.ok()) return reply->wrapped("{\"ok\":", "}");
+std::string reply_text(CommandReply&& reply) {
+  if (reply.ok()) return std::move(reply).value().wrapped("{\"ok\":", "}");
   nlohmann::ordered_json wire;
   wire["error"] = reply.error();
   return wire.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+// The longest piece of a reply made into one script string (see return_text).
+constexpr size_t kReplyPieceBytes = 64 * 1024;
 
 std::string deliver_call(const std::string& kind, const std::string& event, const std::string& payload_json) {
   return "window.__FERNLEAF_DELIVER__ && window.__FERNLEAF_DELIVER__(" + nlohmann::json(kind).dump() + "," +
@@ -260,7 +264,7 @@ class GtkShell final : public WindowShell {
     return answer_once([context, reply](CommandReply result) {
       std::string text;
       try {
-        text = reply_text(result);
+        text = reply_text(std::move(result));
       } catch (const std::exception&) {
         text = reply_text(fail("Fernleaf could not send its answer to the page."));
       }
@@ -272,10 +276,23 @@ class GtkShell final : public WindowShell {
     });
   }
 
+  // The answer goes to the page as its JSON text cut into pieces, which the
+  // page joins. Made into one script string, a 20 MiB note cost the main loop
+  // most of a second: the conversion works through buffers of twice the
+  // text's size, fresh memory each time; a piece's buffers are reused.
   static void return_text(JSCContext* context, WebKitScriptMessageReply* reply, const std::string& text) {
-    JSCValue* value = jsc_value_new_string(context, text.c_str());
+    GPtrArray* pieces = g_ptr_array_new_with_free_func(g_object_unref);
+    for (std::string_view rest = text; !rest.empty();) {
+      const std::string_view piece = rest.substr(0, utf8_prefix_length(rest, kReplyPieceBytes));
+      GBytes* bytes = g_bytes_new_static(piece.data(), piece.size());
+      g_ptr_array_add(pieces, jsc_value_new_string_from_bytes(context, bytes));
+      g_bytes_unref(bytes);
+      rest.remove_prefix(piece.size());
+    }
+    JSCValue* value = jsc_value_new_array_from_garray(context, pieces);
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
+    g_ptr_array_unref(pieces);
   }
 
   void evaluate(const std::string& script) {

@@ -6,10 +6,10 @@ namespace fernleaf::gtk {
 // Requests are JSON text, {"kind":"invoke","cmd":…,"args":{…}} or
 // {"kind":"destroy-window"}: arguments JSON cannot carry (a function, a
 // BigInt, a cycle, nesting deeper than the shell accepts) are refused here at
-// once, so every invoke settles. Replies are JSON text {"ok": value} or
-// {"error": message}; invoke rejects with the message string itself. The
-// shell delivers events and close requests by calling the frozen
-// __FERNLEAF_DELIVER__ function.
+// once, so every invoke settles. Replies are the JSON text {"ok": value} or
+// {"error": message}, cut into an array of pieces; invoke rejects with
+// the message string itself. The shell delivers events and close requests by
+// calling the frozen __FERNLEAF_DELIVER__ function.
 const char* const kPageApiScript = R"JS(
 (() => {
   "use strict";
@@ -61,7 +61,7 @@ const char* const kPageApiScript = R"JS(
     });
   };
   const decodeReply = (reply) => {
-    const parsed = JSON.parse(reply);
+    const parsed = JSON.parse(reply.join(""));
     if (Object.prototype.hasOwnProperty.call(parsed, "error")) throw parsed.error;
     return parsed.ok;
   };
