@@ -71,6 +71,36 @@ describe("TaskScanner", () => {
     }
   });
 
+  it("after a note is saved, reads only the notes a change names, without listing, and gives what a full scan gives", async () => {
+    folderOf({ "b.md": "- [ ] B", "a.md": "- [ ] A", "gone.md": "", "sub/c.md": "- [ ] C", "N.md": "", "n.md": "" });
+    api.files.delete("gone.md");
+    api.listing = { ...api.listing, warnings: ["Cannot read folder x: Permission denied (os error 13)"] };
+    await scanner.scan(FOLDER);
+
+    api.sent.length = 0;
+    api.files.set("a.md", "- [x] A done\n- [ ] A two");
+    api.files.set("sub/c.md", "no longer a task");
+    const quick = await scanner.scan(FOLDER, false, [`${FOLDER}/a.md`, `${FOLDER}/sub/c.md`]);
+    expect(api.callsOf("list")).toEqual([]);
+    expect(readPaths()).toEqual(["a.md", "sub/c.md"]);
+    expect(quick).toEqual(await new TaskScanner(api, 2).scan(FOLDER));
+
+    // A path that is new, a folder, outside, a note that cannot be read, or
+    // one whose order among same-named notes the walk decides: the folder is listed.
+    api.files.set("new.md", "- [ ] New");
+    api.listing = { ...api.listing, entries: [...api.listing.entries, entry("new.md")] };
+    for (const changed of ["new.md", "sub", "../Elsewhere/a.md", "gone.md", "n.md"]) {
+      api.sent.length = 0;
+      await scanner.scan(FOLDER, false, [`${FOLDER}/${changed}`]);
+      expect(api.callsOf("list"), changed).toHaveLength(1);
+    }
+    api.files.delete("b.md");
+    api.sent.length = 0;
+    const result = await scanner.scan(FOLDER, false, [`${FOLDER}/b.md`]);
+    expect(api.callsOf("list")).toHaveLength(1);
+    expect(result.warnings).toContain("b.md: Cannot access b.md: No such file or directory (os error 2)");
+  });
+
   it("keeps the records of a note read again with the same bytes, so the list stays the same", async () => {
     folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B" });
     const first = await scanner.scan(FOLDER);

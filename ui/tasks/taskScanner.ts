@@ -1,6 +1,6 @@
 import { errorText } from "../shell/state/errorText";
 import type { NotesApi } from "../shell/state/notesApi";
-import type { NoteRead } from "../shell/state/records";
+import type { Entry, NoteRead } from "../shell/state/records";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 
@@ -68,12 +68,41 @@ function timeSlices() {
   };
 }
 
+/** What a scan saw of the folder, for a rescan that only reads the notes a change names. */
+interface LastScan {
+  readonly folder: string;
+  /** The listed notes, in listing order. */
+  readonly notes: readonly Entry[];
+  readonly listingWarnings: readonly string[];
+  /** Paths of notes that could not be read, with their warnings. */
+  readonly unreadable: ReadonlyMap<string, string>;
+  /**
+   * Listed notes whose paths, in lower case, are another's: their order
+   * among themselves is the walk's, which a rewrite may change.
+   */
+  readonly sameInLowerCase: ReadonlySet<string>;
+}
+
+function sameInLowerCase(notes: readonly Entry[]): Set<string> {
+  const found = new Set<string>();
+  for (let i = 1; i < notes.length; i++) {
+    if (notes[i].path.toLowerCase() === notes[i - 1].path.toLowerCase()) {
+      found.add(notes[i].path).add(notes[i - 1].path);
+    }
+  }
+  return found;
+}
+
 /**
  * Collects the tasks of every note of a folder. Notes whose modified time is
  * unchanged since the last scan, and that no change names, are not read again.
+ * When a change names only notes that were listed last time (a note saved),
+ * those are read again and the folder is not listed: the listing would be the
+ * same but for their modified times.
  */
 export class TaskScanner {
   private cache = new Map<string, CachedNote>();
+  private last: LastScan | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -89,6 +118,11 @@ export class TaskScanner {
     const checkAbort = () => {
       if (signal?.aborted) throw abortError(signal);
     };
+    if (!force) {
+      const quick = await this.rescanNamed(folder, changedPaths, checkAbort);
+      if (quick) return quick;
+    }
+    this.last = null;
     const listing = await this.api.list(folder, "");
     checkAbort();
     const slices = timeSlices();
@@ -99,6 +133,7 @@ export class TaskScanner {
     // Per note in listing order: its tasks, or undefined while it is still to be read.
     const found: Array<readonly TaskRecord[] | undefined> = new Array(notes.length);
     const remembered = new Map<string, CachedNote>();
+    const unreadable = new Map<string, string>();
     const toRead: number[] = [];
     for (let index = 0; index < notes.length; index++) {
       if (slices.due()) {
@@ -155,7 +190,9 @@ export class TaskScanner {
           found[index] = tasks;
           remembered.set(entry.path, { modified: entry.modified, revision, tasks });
         } else {
-          warnings.push(`${entry.path}: ${answer.error}`);
+          const warning = `${entry.path}: ${answer.error}`;
+          warnings.push(warning);
+          unreadable.set(entry.path, warning);
           found[index] = NO_TASKS;
         }
       }
@@ -167,6 +204,62 @@ export class TaskScanner {
       if (slices.due()) await slices.pause();
       if (noteTasks) for (const task of noteTasks) tasks.push(task);
     }
+    this.last = {
+      folder,
+      notes,
+      listingWarnings: listing.warnings,
+      unreadable,
+      sameInLowerCase: sameInLowerCase(notes),
+    };
     return { tasks, warnings, files: notes.length };
+  }
+
+  /**
+   * The scan when every changed path is a note listed last time (and readable
+   * then): those notes are read again, the rest comes from the cache. Null
+   * when a full scan is needed: another folder, nothing named, a path that is
+   * new, a folder or not a note, or a note that can no longer be read.
+   */
+  private async rescanNamed(
+    folder: string,
+    changedPaths: readonly string[],
+    checkAbort: () => void,
+  ): Promise<ScanResult | null> {
+    const last = this.last;
+    if (!last || last.folder !== folder || changedPaths.length === 0 || changedPaths.length > this.batch) return null;
+    const base = comparablePath(folder);
+    const named = new Set<string>();
+    for (const changed of changedPaths.map(comparablePath)) {
+      if (!changed.startsWith(`${base}/`)) return null;
+      named.add(changed.slice(base.length + 1));
+    }
+    for (const path of named) {
+      if (!this.cache.has(path) || last.sameInLowerCase.has(path)) return null;
+    }
+    const paths = [...named];
+    const answers = await this.api.readMany(folder, paths);
+    checkAbort();
+    if (this.last !== last) return null;
+    const fresh = new Map<string, CachedNote>();
+    for (let i = 0; i < paths.length; i++) {
+      const answer = answers[i];
+      if (!answer || !("note" in answer)) return null;
+      const cached = this.cache.get(paths[i])!;
+      const { revision } = answer.note;
+      const tasks = cached.revision === revision ? cached.tasks : extractTasks(answer.note);
+      // The new modified time is not known without a listing: the next full
+      // scan reads the note again, and keeps these records if its bytes are the same.
+      fresh.set(paths[i], { modified: Number.NaN, revision, tasks });
+    }
+    for (const [path, note] of fresh) this.cache.set(path, note);
+    const tasks: TaskRecord[] = [];
+    const warnings = [...last.listingWarnings];
+    for (const { path } of last.notes) {
+      const unreadable = last.unreadable.get(path);
+      if (unreadable !== undefined) warnings.push(unreadable);
+      const noteTasks = this.cache.get(path)?.tasks;
+      if (noteTasks) for (const task of noteTasks) tasks.push(task);
+    }
+    return { tasks, warnings, files: last.notes.length };
   }
 }

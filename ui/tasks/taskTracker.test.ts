@@ -29,7 +29,8 @@ let tracker: TaskTracker;
 let bridge: FakeBridge;
 let stop: Array<() => void>;
 
-const scans = () => api.callsOf("list").length;
+// Every scan here reads at least one note; a rescan of named notes does not list the folder.
+const scans = () => api.callsOf("readMany").length;
 const readPaths = () => api.callsOf("readMany").flatMap(([, paths]) => paths as string[]);
 const texts = () => tracker.getSnapshot().result.tasks.map((task) => task.text);
 
