@@ -15,4 +15,6 @@ inline constexpr const char* kContentSecurityPolicy =
 
 ShellConfig app_config(bool automation);
 
+std::string app_version();
+
 }  // namespace fernleaf

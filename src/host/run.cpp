@@ -4,17 +4,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/app_config.hpp"
 #include "host/app_state.hpp"
+#include "host/command_line.hpp"
 #include "host/dispatcher.hpp"
 #include "host/exit_handshake.hpp"
+#include "host/instance_port.hpp"
 #include "host/memory_release.hpp"
+#include "host/named_folder.hpp"
 #include "host/platform.hpp"
 #include "host/registry.hpp"
 #include "host/runtime.hpp"
+#include "support/app_identity.hpp"
 #include "support/temp_journal.hpp"
 
 namespace fernleaf {
@@ -61,18 +67,75 @@ std::optional<ShellConfig> build_config_on_large_stack(bool automation) {
   return job.config;
 }
 
-bool has_flag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) return true;
+// A relative folder names one in the working folder of this process, which
+// the running instance that may receive it does not share.
+std::string absolute_folder(const std::string& given) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(given, error);
+  // Left as given, the chooser's path rules explain what is wrong with it.
+  return error || given.empty() ? given : absolute.string();
+}
+
+// The command line as a running instance receives it: the folder is absolute
+// by now (or empty), so it cannot be taken for an option.
+std::vector<std::string> hand_over_arguments(const CommandLine& line) {
+  if (!line.folder) return {};
+  return {*line.folder};
+}
+
+// A later start's command line: the folder it names opens here and the window
+// comes to the front. Answers that start's exit status.
+int receive_hand_over(const HandOver& hand_over, Registry& registry, WindowShell& window_shell) {
+  auto line = parse_command_line(hand_over.arguments);
+  if (!line) {
+    hand_over.print_error(line.error());
+    return kUsageExitStatus;
   }
-  return false;
+  if (line->folder) {
+    auto opened = open_named_folder(registry, window_shell, *line->folder);
+    if (!opened) {
+      hand_over.print_error(opened.error());
+      return kUsageExitStatus;
+    }
+  }
+  window_shell.present(hand_over.startup_id);
+  return 0;
 }
 
 }  // namespace
 
 int run(int argc, char** argv) {
+  auto line = parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!line) {
+    std::fprintf(stderr, "%s\n", line.error().c_str());
+    return kUsageExitStatus;
+  }
+  if (line->action == CommandLine::Action::Help) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  if (line->action == CommandLine::Action::Version) {
+    std::printf("Fernleaf %s\n", app_version().c_str());
+    return 0;
+  }
+  if (line->folder) line->folder = absolute_folder(*line->folder);
+
+  // A second window would autosave the same notes: a running Fernleaf takes
+  // this start over. Tests run side by side, each instance on its own.
+  std::unique_ptr<PrimaryInstance> primary;
+  if (!line->automation) {
+    auto claim = claim_instance(kBundleIdentifier, hand_over_arguments(*line));
+    if (!claim) {
+      std::fprintf(stderr, "Fernleaf runs on its own: %s\n", claim.error().c_str());
+    } else if (claim->handed_over_status) {
+      return *claim->handed_over_status;
+    } else {
+      primary = std::move(claim->primary);
+    }
+  }
+
   tune_allocator();
-  auto config = build_config_on_large_stack(has_flag(argc, argv, "--automation"));
+  auto config = build_config_on_large_stack(line->automation);
 
   auto platform = start_platform(std::move(*config));
   if (!platform) {
@@ -93,8 +156,23 @@ int run(int argc, char** argv) {
         return dispatcher.dispatch(name, args, std::move(respond));
       });
 
+  // The page restores the active folder when it starts: the one named here.
+  if (line->folder) {
+    auto opened = open_named_folder(registry, window_shell, *line->folder);
+    if (!opened) {
+      std::fprintf(stderr, "%s\n", opened.error().c_str());
+      runtime.stop();
+      return kUsageExitStatus;
+    }
+  }
+  if (primary) {
+    primary->on_hand_over([&](const HandOver& hand_over) { return receive_hand_over(hand_over, registry, window_shell); });
+  }
+
   ExitHandshake exit_handshake;
   const int status = window_shell.run([&](ExitRequest& request) { exit_handshake.handle(window_shell, request); });
+  // No event loop answers later starts from here on: the next one becomes the primary.
+  primary.reset();
   // Commands still running finish before the state they use goes away.
   runtime.stop();
   return status;

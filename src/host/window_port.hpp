@@ -63,6 +63,9 @@ class WindowShell : public AppHandle {
   // exit request (window destroyed, SIGINT, SIGTERM, SIGHUP) passes `on_exit`;
   // returns once an exit request is not cancelled.
   virtual int run(ExitHandler on_exit) = 0;
+  // Brings the window to the front (a later start handed over to this one).
+  // `startup_id`: that start's start-up notification id, "" when none.
+  virtual void present(const std::string& startup_id) = 0;
 };
 
 }  // namespace fernleaf

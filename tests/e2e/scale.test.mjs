@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { App, makeSandbox, sleep, waitFor, writeRegistry } from "./harness/app.mjs";
 import { KEY } from "./harness/webdriver.mjs";
-import { editorLines, inPage, launchOn, openFromHome, textOf } from "./harness/page.mjs";
+import { chooseEditorMode, editorLines, inPage, launchOn, openFromHome, textOf } from "./harness/page.mjs";
 
 const lines = (count, label) => Array.from({ length: count }, (_, i) => `${label} line ${i + 1}`).join("\n") + "\n";
 
@@ -80,7 +80,9 @@ describe("the preview of a large note", () => {
     const paragraph = "A paragraph of ordinary words, long enough to make the note large. ".repeat(8);
     const body = Array.from({ length: 2500 }, (_, i) => `## Part ${i}\n\n${paragraph}\n`).join("\n");
     app = await launchOn({ "Large.md": `# Large\n\n${body}` });
-    await inPage(app, "localStorage.setItem('fernleaf-editor-mode', 'source'); localStorage.setItem('fernleaf-preview', 'true'); location.reload()");
+    // The preview preference is read when the page starts, which the mode's reload waits for.
+    await inPage(app, "localStorage.setItem('fernleaf-preview', 'true')");
+    await chooseEditorMode(app, "source");
     await openFromHome(app, "Large.md");
   });
   after(() => app?.close());

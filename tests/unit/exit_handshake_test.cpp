@@ -21,6 +21,7 @@ class FakeShell : public WindowShell {
   void set_command_handler(CommandHandler) override {}
   bool has_window(std::string_view label) const override { return window_open && label == "main"; }
   int run(ExitHandler) override { return 0; }
+  void present(const std::string&) override {}
 };
 
 TEST(ExitHandshakeTest, EachRequestWithTheWindowOpenIsCancelledAndAsksThePageOnce) {

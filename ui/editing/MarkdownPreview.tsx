@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef } from "react";
-import { patchBlocks, type ShownBlock } from "./previewPatch";
+import { patchBlocks, type ShownPreview } from "./previewPatch";
 import { PreviewRenderer } from "./previewRenderer";
 
 /**
@@ -12,7 +12,7 @@ export function MarkdownPreview({ text }: { text: string }) {
   const renderer = useRef<PreviewRenderer | null>(null);
 
   useLayoutEffect(() => {
-    let shown: ShownBlock[] = [];
+    let shown: ShownPreview = [];
     host.current?.replaceChildren();
     const preview = new PreviewRenderer((blocks) => {
       if (host.current) shown = patchBlocks(host.current, shown, blocks);

@@ -1,4 +1,5 @@
 import { renderPreviewBlocks } from "./preview";
+import { applyBlocksPatch, type PreviewReply, textPatch } from "./previewProtocol";
 
 // Up to this length a note is rendered at once on every change, as it costs
 // next to nothing; longer ones go to a worker, newest text first.
@@ -21,6 +22,10 @@ export class PreviewRenderer {
   private inFlight: { id: number; text: string } | null = null;
   private waiting: { id: number; text: string } | null = null;
   private timer: ReturnType<typeof setTimeout> | undefined;
+  // The worker's text after the messages posted so far, and its blocks after
+  // the replies taken so far: each message carries only the change from these.
+  private workerText = "";
+  private workerBlocks: string[] = [];
 
   constructor(private readonly show: Show) {}
 
@@ -57,7 +62,8 @@ export class PreviewRenderer {
   private sendWaiting(): void {
     if (this.inFlight || !this.waiting || !this.worker) return;
     this.inFlight = this.waiting;
-    this.worker.postMessage(this.waiting);
+    this.worker.postMessage({ id: this.waiting.id, ...textPatch(this.workerText, this.waiting.text) });
+    this.workerText = this.waiting.text;
     this.waiting = null;
   }
 
@@ -65,9 +71,10 @@ export class PreviewRenderer {
     if (this.worker || this.workerFailed) return this.worker;
     try {
       const worker = new Worker(new URL("./previewWorker.ts", import.meta.url), { type: "module" });
-      worker.onmessage = (event: MessageEvent<{ id: number; blocks: string[] }>) => {
+      worker.onmessage = (event: MessageEvent<PreviewReply>) => {
         this.inFlight = null;
-        this.apply(event.data.id, event.data.blocks);
+        this.workerBlocks = applyBlocksPatch(this.workerBlocks, event.data);
+        this.apply(event.data.id, this.workerBlocks);
         this.sendWaiting();
       };
       worker.onerror = () => this.fallBack();

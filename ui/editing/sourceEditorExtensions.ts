@@ -17,7 +17,9 @@ const sourceEditorTheme = EditorView.theme({
     width: "100%",
     caretColor: "#277063",
   },
-  ".cm-line": { padding: "0 48px" },
+  // 48px at the sides, less (down to 24px) where that keeps a line of 80
+  // columns from wrapping, with 2px to spare for rounding.
+  ".cm-line": { padding: "0 clamp(24px, (100% - 80ch - 2px) / 2, 48px)" },
   "&.cm-focused": { outline: "none" },
   ".cm-activeLine": { backgroundColor: "#547c6705" },
   // The second selector is the library's own for a focused editor, repeated so ours wins.

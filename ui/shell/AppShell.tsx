@@ -1,4 +1,4 @@
-import { useEffect, useMemo } from "react";
+import { useEffect, useMemo, useRef } from "react";
 import type { TaskTracker } from "../tasks/taskTracker";
 import { TodosPage } from "../tasks/TodosPage";
 import { listenToBackend } from "./backendEvents";
@@ -6,6 +6,7 @@ import type { ShellBridge } from "./bridge";
 import { FilesPage } from "./files/FilesPage";
 import { searchFieldRef } from "./files/searchField";
 import { HomePage } from "./home/HomePage";
+import { recoverLostFocus } from "./lostFocus";
 import { NavigationRail } from "./NavigationRail";
 import { DialogHost } from "./NoteDialog";
 import { Notice } from "./Notice";
@@ -32,6 +33,8 @@ export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps)
     [documents, workspace, tasks, insideShell, bridge],
   );
 
+  const frame = useRef<HTMLDivElement>(null);
+
   useEffect(() => workspace.attach(), [workspace]);
   useEffect(() => tasks.attach(), [tasks]);
   useEffect(() => (bridge ? tasks.listen(bridge) : undefined), [bridge, tasks]);
@@ -42,10 +45,14 @@ export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps)
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
   }, [workspace, documents]);
+  useEffect(
+    () => (frame.current ? recoverLostFocus(frame.current, () => workspace.getSnapshot().focusRequest !== null) : undefined),
+    [workspace],
+  );
 
   return (
     <StoresContext.Provider value={stores}>
-      <div className="app-shell">
+      <div className="app-shell" ref={frame}>
         <Rail />
         <main className="main-panel">
           <TopBar />

@@ -1,5 +1,5 @@
 import { FilePlus } from "lucide-react";
-import { useEffect, useId, useRef, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useId, useLayoutEffect, useRef, type KeyboardEvent } from "react";
 import type { Dialog } from "./pages";
 import { useDocument, useStores, useWorkspace } from "./state/stores";
 
@@ -28,6 +28,8 @@ const DIALOGS: Record<Dialog, { title: string; text: string; submit: string }> =
 
 export interface NoteDialogProps {
   dialog: Dialog;
+  /** Whether a view is about to place the focus itself once the dialog has gone (a new note's editor). */
+  focusClaimed?: () => boolean;
   name: string;
   error: string;
   busy: boolean;
@@ -55,12 +57,21 @@ function trapTab(event: KeyboardEvent<HTMLFormElement>): void {
 }
 
 /** The new-note, save-copy and reload dialogs; mounted afresh for each opening. */
-export function NoteDialog({ dialog, name, error, busy, setName, cancel, submit }: NoteDialogProps) {
+export function NoteDialog({ dialog, focusClaimed, name, error, busy, setName, cancel, submit }: NoteDialogProps) {
   const titleId = useId();
   const field = useRef<HTMLInputElement>(null);
   const cancelButton = useRef<HTMLButtonElement>(null);
   const { title, text, submit: submitLabel } = DIALOGS[dialog];
   const hasName = dialog === "new" || dialog === "copy";
+
+  // Closing gives the focus back to where it was before the dialog opened.
+  useLayoutEffect(() => {
+    const before = document.activeElement;
+    return () => {
+      if (focusClaimed?.()) return;
+      if (before instanceof HTMLElement && before !== document.body && before.isConnected) before.focus();
+    };
+  }, [focusClaimed]);
 
   useEffect(() => {
     (hasName ? field.current : cancelButton.current)?.focus();
@@ -123,11 +134,13 @@ export function DialogHost() {
   const { workspace } = useStores();
   const dialog = useWorkspace((state) => state.dialog);
   const busy = useDocument((state) => state.busy);
+  const focusClaimed = useCallback(() => workspace.getSnapshot().focusRequest !== null, [workspace]);
   if (!dialog) return null;
   return (
     <NoteDialog
       key={dialog.kind}
       dialog={dialog.kind}
+      focusClaimed={focusClaimed}
       name={dialog.name}
       error={dialog.error}
       busy={busy}

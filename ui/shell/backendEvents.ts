@@ -19,6 +19,7 @@ export function listenToBackend(bridge: ShellBridge, workspace: WorkspaceStore, 
   const refresh = () => workspace.refresh();
 
   register(bridge.listen("notes-changed", (payload) => workspace.notesChanged(payload)));
+  register(bridge.listen("workspace-activated", (payload) => void workspace.folderActivated(payload)));
   register(
     bridge.listen("watch-error", (payload) =>
       documents.report(`File watcher: ${String(payload)}. Use Refresh to recheck your notes.`),

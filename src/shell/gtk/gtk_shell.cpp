@@ -111,6 +111,14 @@ class GtkShell final : public WindowShell {
     return 0;
   }
 
+  void present(const std::string& startup_id) override {
+    if (window_ == nullptr) return;
+    // The id carries the time of the request, which lets the window manager
+    // raise us rather than only flag the window.
+    if (!startup_id.empty()) gtk_window_set_startup_id(GTK_WINDOW(window_), startup_id.c_str());
+    gtk_window_present(GTK_WINDOW(window_));
+  }
+
  private:
   void create_window() {
     const auto& definition = config_.window;

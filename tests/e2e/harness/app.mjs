@@ -188,6 +188,24 @@ export class App {
     if (this.process.exitCode === null && this.process.signalCode === null) this.process.kill("SIGKILL");
     if (this.driver.exitCode === null) this.driver.kill("SIGTERM");
     await this.exited;
-    if (!keepSandbox) rmSync(this.sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    if (!keepSandbox) await removeSandbox(this.sandbox.root);
+  }
+}
+
+// WebKit's helper processes may still write into the sandbox for a moment
+// after the program ended; a folder that cannot be removed then is left in
+// the temporary folder with a warning rather than failing the test.
+async function removeSandbox(root) {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+      return;
+    } catch (error) {
+      if (attempt === 4) {
+        console.warn(`Could not remove ${root}: ${error.message}`);
+        return;
+      }
+      await sleep(1000);
+    }
   }
 }

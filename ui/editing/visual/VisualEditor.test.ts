@@ -3,7 +3,7 @@ import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FOOTNOTE_NOTICE } from "../frontMatter";
-import { VisualEditor, type VisualEditorProps } from "./VisualEditor";
+import { TOO_LONG_NOTICE, VISUAL_EDITOR_LIMIT, VisualEditor, type VisualEditorProps } from "./VisualEditor";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
@@ -106,6 +106,21 @@ describe("VisualEditor", () => {
     await editorShown();
     expect($(".ProseMirror")?.textContent).toBe("Claim.");
     expect(changes).toEqual([]);
+  });
+
+  it("shows a note too long for it as the preview with the notice, whatever happens to its length later", async () => {
+    const long = `# Long\n\n${"word ".repeat(VISUAL_EDITOR_LIMIT / 5)}x\n`;
+    show({ text: long });
+    expect($(".rich-notice span")?.textContent).toBe(TOO_LONG_NOTICE);
+    expect($(".format-toolbar")).toBeNull();
+    show({ text: "# Long\n" });
+    expect($(".rich-notice span")?.textContent).toBe(TOO_LONG_NOTICE);
+
+    act(() => root.unmount());
+    root = createRoot(container);
+    show({ text: long.slice(0, VISUAL_EDITOR_LIMIT) });
+    await editorShown();
+    expect($(".rich-notice")).toBeNull();
   });
 
   it("keeps a failure until it is mounted again", async () => {

@@ -22,16 +22,29 @@ export interface VisualEditorProps {
 }
 
 /**
+ * The longest note, in characters, the visual editor opens. Reading Markdown
+ * into the editor holds the window for about a second per 30,000 characters,
+ * so a 5 MiB note would freeze it for minutes; longer notes get the preview.
+ */
+export const VISUAL_EDITOR_LIMIT = 1024 * 1024;
+
+export const TOO_LONG_NOTICE =
+  "This note is too long for the visual editor. You can read it here and edit it in Markdown mode.";
+
+/**
  * The note as formatted text. Notes it cannot edit faithfully (footnotes, or
- * a failure) are shown as the read-only preview with a way to the Markdown
- * editor instead.
+ * a failure) or that are too long are shown as the read-only preview with a
+ * way to the Markdown editor instead.
  */
 export function VisualEditor({ text, disabled, onChange, onSource, holdEdits }: VisualEditorProps) {
   const [store] = useState(() => new VisualEditorStore());
   const error = useStore(store, (state) => state.error);
   const notice = useMemo(() => footnoteNotice(text), [text]);
+  // Decided when the note opens: a note that grows past the limit while it
+  // is edited here stays in the editor.
+  const [tooLong] = useState(() => text.length > VISUAL_EDITOR_LIMIT);
   // A failure stays until the editor is mounted again; footnotes only while the text has them.
-  const message = error || notice;
+  const message = error || notice || (tooLong ? TOO_LONG_NOTICE : null);
   if (message) return <VisualFallback message={message} text={text} onSource={onSource} />;
   return <RichEditor store={store} text={text} disabled={disabled} onChange={onChange} holdEdits={holdEdits} />;
 }

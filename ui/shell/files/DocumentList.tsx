@@ -1,5 +1,5 @@
 import { ArrowUpRight, File, FileImage, FileText, FolderOpen } from "lucide-react";
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { shallowEqual } from "../state/useStore";
 import { documentKind } from "../state/documentKind";
@@ -7,6 +7,8 @@ import { listStatus, listTitle } from "./documentListText";
 import { visibleEntries, type SortOrder } from "./documentOrder";
 import { displayName } from "../state/noteNames";
 import type { Entry } from "../state/records";
+import { searchFieldRef } from "./searchField";
+import { rovingItem, useRovingFocus } from "./useRovingFocus";
 
 export const ROWS_PER_PAGE = 60;
 
@@ -27,7 +29,7 @@ export function DocumentList() {
   const hasFolder = useDocument((state) => state.folder !== null);
   const busy = useDocument((state) => state.busy) || !insideShell;
   const notePath = useDocument((state) => state.note?.path ?? null);
-  const { listing, query, selected, recent, sort, selectedPath, starting, folderPath } = useWorkspace(
+  const { listing, query, selected, recent, sort, selectedPath, starting, folderPath, focusRequest } = useWorkspace(
     (state) => ({
       listing: state.listing,
       query: state.query,
@@ -37,6 +39,7 @@ export function DocumentList() {
       selectedPath: state.readerOpen ? (state.assetTarget?.path ?? notePath) : null,
       starting: state.starting,
       folderPath: state.folderPath,
+      focusRequest: state.focusRequest,
     }),
     shallowEqual,
   );
@@ -46,6 +49,13 @@ export function DocumentList() {
   const entries = answered ? listing.listedEntries : NO_ENTRIES;
   const { error, warnings } = listing;
   const open = useCallback((path: string) => void workspace.openPath(path), [workspace]);
+  // Enter opens the file and goes on into its editor or viewer.
+  const openToRead = useCallback(
+    async (path: string) => {
+      if (await workspace.openPath(path)) workspace.requestFocus("reader");
+    },
+    [workspace],
+  );
   const [shown, setShown] = useState(ROWS_PER_PAGE);
   const rows = useRef<HTMLDivElement>(null);
   const visible = useMemo(() => visibleEntries(entries, selected, recent, sort), [entries, selected, recent, sort]);
@@ -60,6 +70,42 @@ export function DocumentList() {
   useLayoutEffect(() => {
     if (rows.current) rows.current.scrollTop = 0;
   }, [filterKey]);
+
+  const shownEntries = useMemo(() => visible.slice(0, shown), [visible, shown]);
+  const keys = useMemo(() => shownEntries.map((entry) => entry.path), [shownEntries]);
+  const roving = useRovingFocus("files", keys, selectedPath);
+
+  // The card of the file shown in the reader comes into view once, when it is
+  // opened or first listed (a new note appears after the listing that follows it).
+  const revealed = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    if (selectedPath === null || !rows.current) {
+      revealed.current = null;
+      return;
+    }
+    if (revealed.current === selectedPath) return;
+    const card = rovingItem(rows.current, selectedPath);
+    if (!card) return;
+    revealed.current = selectedPath;
+    card.scrollIntoView?.({ block: "nearest" });
+  });
+
+  // Back from the reader: the focus returns to the list.
+  useEffect(() => {
+    if (focusRequest !== "files") return;
+    workspace.focusHandled();
+    const card = rows.current?.querySelector<HTMLElement>("[data-roving-key][tabindex='0']");
+    (card ?? searchFieldRef.current)?.focus();
+  }, [focusRequest, workspace]);
+
+  // Showing the last rows takes the button away: the focus goes on to the first of them.
+  const focusFromRow = useRef<number | null>(null);
+  useLayoutEffect(() => {
+    const index = focusFromRow.current;
+    if (index === null || !rows.current) return;
+    focusFromRow.current = null;
+    rows.current.querySelectorAll<HTMLElement>("[data-roving-key]")[index]?.focus();
+  });
 
   const remaining = visible.length - shown;
   return (
@@ -103,18 +149,27 @@ export function DocumentList() {
           ))}
         </details>
       )}
-      <div className="document-rows" ref={rows}>
-        {visible.slice(0, shown).map((entry) => (
+      <div className="document-rows" ref={rows} onKeyDown={roving.onKeyDown} onFocus={roving.onFocus}>
+        {shownEntries.map((entry) => (
           <DocumentCard
             key={entry.path}
             entry={entry}
             current={entry.path === selectedPath}
+            tabIndex={roving.tabIndexOf(entry.path)}
             busy={busy}
             open={open}
+            openToRead={openToRead}
           />
         ))}
         {remaining > 0 && (
-          <button type="button" className="task-show-more" onClick={() => setShown(shown + ROWS_PER_PAGE)}>
+          <button
+            type="button"
+            className="task-show-more"
+            onClick={() => {
+              if (remaining <= ROWS_PER_PAGE) focusFromRow.current = shown;
+              setShown(shown + ROWS_PER_PAGE);
+            }}
+          >
             Show more files · {remaining} remaining
           </button>
         )}
@@ -143,13 +198,17 @@ export function DocumentList() {
 const DocumentCard = memo(function DocumentCard({
   entry,
   current,
+  tabIndex,
   busy,
   open,
+  openToRead,
 }: {
   entry: Entry;
   current: boolean;
+  tabIndex: number;
   busy: boolean;
   open: (path: string) => void;
+  openToRead: (path: string) => void;
 }) {
   const label = documentKind(entry.path) === "markdown" ? displayName(entry.name) : entry.name;
   const date = entry.modified > 0 ? new Date(entry.modified) : null;
@@ -160,8 +219,15 @@ const DocumentCard = memo(function DocumentCard({
       aria-label={label}
       title={entry.path}
       aria-current={current ? "true" : undefined}
+      data-roving-key={entry.path}
+      tabIndex={tabIndex}
       disabled={busy}
       onClick={() => open(entry.path)}
+      onKeyDown={(event: KeyboardEvent<HTMLButtonElement>) => {
+        if (event.key !== "Enter" || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+        event.preventDefault();
+        openToRead(entry.path);
+      }}
     >
       <KindIcon path={entry.path} />
       <span className="document-card-text">

@@ -93,9 +93,21 @@ export function FilesPage({ reader }: { reader: ReactNode }) {
             value={query}
             disabled={!hasFolder}
             onChange={(event) => workspace.search(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === "Escape" && query !== "") workspace.clearSearch();
+            }}
           />
           {query !== "" && (
-            <button type="button" className="icon-button" aria-label="Clear search" onClick={() => workspace.clearSearch()}>
+            <button
+              type="button"
+              className="icon-button"
+              aria-label="Clear search"
+              onClick={() => {
+                workspace.clearSearch();
+                // The button goes with the text; the field keeps the focus.
+                searchFieldRef.current?.focus();
+              }}
+            >
               <X size={14} aria-hidden="true" />
             </button>
           )}

@@ -1,6 +1,7 @@
 import { ChevronDown, ChevronRight, FileText, Folder as FolderIcon } from "lucide-react";
-import { useMemo, useState } from "react";
+import { useMemo, useState, type KeyboardEvent } from "react";
 import { folderRows } from "./folderTree";
+import { useRovingFocus } from "./useRovingFocus";
 import type { Entry } from "../state/records";
 
 export interface FolderTreeProps {
@@ -13,6 +14,9 @@ export interface FolderTreeProps {
 export function FolderTree({ entries, selected, select }: FolderTreeProps) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
   const rows = useMemo(() => folderRows(entries, collapsed), [entries, collapsed]);
+  // "" stands for "All folders" among the tree's keys.
+  const keys = useMemo(() => ["", ...rows.map((row) => row.path)], [rows]);
+  const roving = useRovingFocus("folders", keys, selected ?? "");
 
   const toggle = (directory: string) =>
     setCollapsed((current) => {
@@ -21,12 +25,27 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
       return next;
     });
 
+  // Right opens a folder with sub-folders and Left closes it, as in other trees;
+  // the disclosure buttons are left out of the Tab order.
+  const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    const key = (event.target as HTMLElement).dataset.rovingKey;
+    const row = key ? rows.find((candidate) => candidate.path === key) : undefined;
+    if (row?.hasChildren && (event.key === "ArrowRight" || event.key === "ArrowLeft")) {
+      event.preventDefault();
+      if (collapsed.has(row.path) === (event.key === "ArrowRight")) toggle(row.path);
+      return;
+    }
+    roving.onKeyDown(event);
+  };
+
   return (
-    <nav className="document-folders" aria-label="File folders">
+    <nav className="document-folders" aria-label="File folders" onKeyDown={onKeyDown} onFocus={roving.onFocus}>
       <button
         type="button"
         className="folder-choice folder-choice-all"
         aria-current={selected === null ? "true" : undefined}
+        data-roving-key=""
+        tabIndex={roving.tabIndexOf("")}
         onClick={() => select(null)}
       >
         <FileText size={15} aria-hidden="true" />
@@ -44,6 +63,7 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
                 className="folder-disclosure"
                 aria-label={`Toggle folder ${row.path}`}
                 aria-expanded={!isCollapsed}
+                tabIndex={-1}
                 onClick={() => toggle(row.path)}
               >
                 {isCollapsed ? <ChevronRight size={13} aria-hidden="true" /> : <ChevronDown size={13} aria-hidden="true" />}
@@ -57,6 +77,9 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
               title={row.path}
               aria-label={`Folder ${row.path}`}
               aria-current={selected === row.path ? "true" : undefined}
+              aria-expanded={row.hasChildren ? !isCollapsed : undefined}
+              data-roving-key={row.path}
+              tabIndex={roving.tabIndexOf(row.path)}
               onClick={() => select(row.path)}
             >
               <FolderIcon size={15} aria-hidden="true" />

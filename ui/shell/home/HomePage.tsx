@@ -59,7 +59,12 @@ export function HomePage({ tasks, locked }: { tasks: readonly TaskSummary[]; loc
       choose={() => void workspace.chooseFolder()}
       switchFolder={(path) => void workspace.switchFolder(path)}
       forgetFolder={(path) => void workspace.forgetFolder(path)}
-      open={(path) => void workspace.openPath(path)}
+      // The pressed row goes away with the Home page: the focus follows into the opened file.
+      open={(path) =>
+        void workspace.openPath(path).then((opened) => {
+          if (opened) workspace.requestFocus("reader");
+        })
+      }
       create={() => workspace.openDialog("new")}
       showNotes={() => void workspace.navigate("notes")}
       showTodos={() => void workspace.navigate("todos")}

@@ -1,9 +1,13 @@
 import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
-import type { ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { AssetViewer } from "../../editing/viewer/AssetViewer";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { EditingArea } from "./EditingArea";
 import { EditingControls } from "./EditingControls";
+import { focusWhenShown, READER_FOCUS_TARGET } from "./focusWhenShown";
+
+// The visual editor's first opening loads its code, which on a busy machine takes seconds.
+const READER_FOCUS_WAIT_MS = 20000;
 
 function FocusButton({ focused, toggle }: { focused: boolean; toggle: () => void }) {
   const label = focused ? "Show notes and folders" : "Focus on document";
@@ -62,15 +66,30 @@ export function ReaderPane() {
   const assetTarget = useWorkspace((state) => state.assetTarget);
   const asset = useWorkspace((state) => state.asset);
   const focused = useWorkspace((state) => state.readerFocused);
+  const focusRequest = useWorkspace((state) => state.focusRequest);
+  const section = useRef<HTMLElement>(null);
   const assetPath = readerOpen && assetTarget ? assetTarget.path : null;
   const notePath = readerOpen && !assetTarget ? openNotePath : null;
   const toggleFocus = () => workspace.toggleReaderFocus();
-  const close = () => void workspace.closeReader();
+  // The pane goes back to its empty state: the focus goes back to the file list.
+  const close = async () => {
+    if (await workspace.closeReader()) workspace.requestFocus("files");
+  };
+
+  useEffect(() => {
+    if ((focusRequest !== "reader" && focusRequest !== "reader-end") || !section.current) return;
+    return focusWhenShown(section.current, READER_FOCUS_TARGET, {
+      timeoutMs: READER_FOCUS_WAIT_MS,
+      caretAtEnd: focusRequest === "reader-end",
+      done: () => workspace.focusHandled(),
+    });
+  }, [focusRequest, workspace]);
+
   const refreshFile = () => workspace.refreshFile();
   if (assetPath !== null) {
     return (
-      <section className="notes-reader" aria-label="Document viewer">
-        <ReaderHeader path={assetPath} focused={focused} toggleFocus={toggleFocus} closeDisabled={false} close={close}>
+      <section className="notes-reader" aria-label="Document viewer" ref={section}>
+        <ReaderHeader path={assetPath} focused={focused} toggleFocus={toggleFocus} closeDisabled={false} close={() => void close()}>
           <button type="button" className="quiet-button" disabled={asset.loading} onClick={refreshFile}>
             <RefreshCw className={asset.loading ? "spin" : undefined} size={14} aria-hidden="true" /> Refresh file
           </button>
@@ -89,8 +108,8 @@ export function ReaderPane() {
   }
   if (notePath !== null) {
     return (
-      <section className="notes-reader" aria-label="Document viewer">
-        <ReaderHeader path={notePath} focused={focused} toggleFocus={toggleFocus} closeDisabled={busy} close={close}>
+      <section className="notes-reader" aria-label="Document viewer" ref={section}>
+        <ReaderHeader path={notePath} focused={focused} toggleFocus={toggleFocus} closeDisabled={busy} close={() => void close()}>
           <EditingControls />
         </ReaderHeader>
         <EditingArea />
@@ -98,7 +117,7 @@ export function ReaderPane() {
     );
   }
   return (
-    <section className="notes-reader" aria-label="Document viewer">
+    <section className="notes-reader" aria-label="Document viewer" ref={section}>
       <div className="notes-reader-empty">
         <FileText size={30} aria-hidden="true" />
         <h2>A little room to read.</h2>

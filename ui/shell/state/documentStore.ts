@@ -198,6 +198,22 @@ export class DocumentStore extends Store<DocumentState> {
     });
   }
 
+  /**
+   * A folder the backend has already made active, asked from outside the
+   * page (a folder named on the command line). The old folder no longer
+   * takes saves, so a draft not on disk is kept aside, as when quitting.
+   */
+  adopt(folder: Folder): Promise<boolean> {
+    return this.transition(async () => {
+      await this.pending;
+      const { folder: old, note, text, savedText, conflict } = this.state;
+      if (old?.path === folder.path) return;
+      if (old && note && (text !== savedText || conflict)) await this.api.keepDraft(old.path, note.path, this.serialized());
+      this.patch({ folder });
+      this.load(null);
+    }, false);
+  }
+
   forgetWorkspace(path: string): Promise<boolean> {
     return this.transition(async () => {
       await this.api.forgetWorkspace(path);

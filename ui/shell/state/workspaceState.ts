@@ -29,6 +29,16 @@ export interface AssetState {
   readonly error: string;
 }
 
+/** The lists that are one Tab stop each, with arrow keys moving inside them. */
+export type RovingList = "folders" | "files";
+
+/**
+ * Where the keyboard focus goes once the view has caught up with an action:
+ * the open document's editor or viewer ("reader-end": with the caret after
+ * the text, for a new note), or the file list.
+ */
+export type FocusTarget = "reader" | "reader-end" | "files";
+
 export interface DialogState {
   readonly kind: Dialog;
   readonly name: string;
@@ -62,7 +72,13 @@ export interface WorkspaceState {
   readonly recovered: readonly RecoveredDraft[];
   /** Closing the window was refused (a failed save or a conflict): the notice offers to keep the draft and quit. */
   readonly closeRefused: boolean;
+  /** The item of each list that had the focus last ("" is "All folders"); it takes Tab next time. */
+  readonly lastFocused: Readonly<Record<RovingList, string | null>>;
+  /** A focus move asked for and not yet carried out by the view. */
+  readonly focusRequest: FocusTarget | null;
 }
+
+export const NO_FOCUS: WorkspaceState["lastFocused"] = Object.freeze({ folders: null, files: null });
 
 export const NO_LISTING: ListingState = Object.freeze({
   folder: null,
@@ -97,6 +113,8 @@ export function initialWorkspaceState(preferences: Preferences): WorkspaceState 
     refreshCount: 0,
     recovered: [],
     closeRefused: false,
+    lastFocused: NO_FOCUS,
+    focusRequest: null,
   };
 }
 
@@ -113,6 +131,7 @@ export function folderReset(folderPath: string | null): Partial<WorkspaceState> 
     asset: NO_ASSET,
     readerFocused: false,
     listing: NO_LISTING,
+    lastFocused: NO_FOCUS,
   };
 }
 

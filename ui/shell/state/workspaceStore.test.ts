@@ -185,3 +185,98 @@ describe("closing and quitting", () => {
     expect(workspace.getSnapshot().recovered).toEqual([]);
   });
 });
+
+describe("a folder made active from outside the page", () => {
+  const work = { path: "/home/ada/Work", name: "Work" };
+  // The backend has switched before the page hears of it.
+  const activateOutside = () => {
+    api.folders = [work, ...api.folders.filter((folder) => folder.path !== work.path)];
+    api.active = work;
+    return workspace.folderActivated({ ...work });
+  };
+
+  it("shows the new folder, its listing and the new folder order; a clean note just closes", async () => {
+    await workspace.openPath("a/One.md");
+    await activateOutside();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(documents.getSnapshot()).toMatchObject({ folder: work, note: null });
+    expect(workspace.getSnapshot()).toMatchObject({ folderPath: work.path, readerOpen: false });
+    expect(workspace.getSnapshot().folders?.[0]).toEqual(work);
+    expect(api.callsOf("list").at(-1)).toEqual([work.path, ""]);
+    expect(api.recovered).toEqual([]);
+  });
+
+  it("keeps an unsaved draft aside, since its old folder no longer takes saves, and offers it back", async () => {
+    await workspace.openPath("a/One.md");
+    documents.edit("my draft");
+    await activateOutside();
+    expect(api.callsOf("save")).toEqual([]);
+    expect(api.recovered).toMatchObject([{ folder: "/home/ada/Notes", path: "a/One.md", content: "my draft" }]);
+    expect(workspace.getSnapshot().recovered).toHaveLength(1);
+    expect(documents.getSnapshot()).toMatchObject({ folder: work, note: null, text: "" });
+  });
+
+  it("stays on the old folder with the draft when it cannot be kept", async () => {
+    await workspace.openPath("a/One.md");
+    documents.edit("my draft");
+    api.failNext("keepDraft", "Read-only file system (os error 30)");
+    await activateOutside();
+    expect(documents.getSnapshot()).toMatchObject({ folder: { path: "/home/ada/Notes" }, text: "my draft" });
+    expect(documents.getSnapshot().error).toContain("Read-only file system (os error 30)");
+  });
+
+  it("leaves the open note and its draft alone when the folder is the one shown", async () => {
+    await workspace.openPath("a/One.md");
+    documents.edit("my draft");
+    await workspace.folderActivated({ path: "/home/ada/Notes", name: "Notes" });
+    expect(documents.getSnapshot()).toMatchObject({ note: { path: "a/One.md" }, text: "my draft" });
+    expect(api.recovered).toEqual([]);
+  });
+
+  it("waits for a running change of note instead of being refused by it", async () => {
+    api.hold("read");
+    const opening = workspace.openPath("a/One.md");
+    const activated = activateOutside();
+    await vi.advanceTimersByTimeAsync(100);
+    api.release();
+    await opening;
+    await vi.advanceTimersByTimeAsync(100);
+    await activated;
+    expect(documents.getSnapshot()).toMatchObject({ folder: work, note: null });
+  });
+
+  it("ignores a payload that is not a folder record", async () => {
+    for (const payload of [null, "/home/ada/Work", { path: "/home/ada/Work" }]) await workspace.folderActivated(payload);
+    expect(documents.getSnapshot().folder?.path).toBe("/home/ada/Notes");
+  });
+});
+
+describe("keyboard focus", () => {
+  const request = () => workspace.getSnapshot().focusRequest;
+
+  it("is asked for only on the Files page, and a page change drops a request not yet carried out", async () => {
+    workspace.requestFocus("files");
+    expect(request()).toBeNull();
+    await workspace.openPath("a/One.md");
+    workspace.requestFocus("reader");
+    expect(request()).toBe("reader");
+    await workspace.navigate("home");
+    expect(request()).toBeNull();
+  });
+
+  it("goes after the text of a new note", async () => {
+    workspace.openDialog("new", "Fresh");
+    await workspace.submitDialog();
+    expect(workspace.getSnapshot()).toMatchObject({ dialog: null, page: "notes", focusRequest: "reader-end" });
+    workspace.focusHandled();
+    expect(request()).toBeNull();
+  });
+
+  it("forgets the lists' last focused items with the folder", async () => {
+    workspace.rememberFocus("files", "a/One.md");
+    workspace.rememberFocus("folders", "a");
+    expect(workspace.getSnapshot().lastFocused).toEqual({ files: "a/One.md", folders: "a" });
+    await workspace.switchFolder("/home/ada/Work");
+    expect(workspace.getSnapshot().lastFocused).toEqual({ files: null, folders: null });
+  });
+});

@@ -15,6 +15,8 @@ import {
   sameEntries,
   sameStrings,
   type AssetTarget,
+  type FocusTarget,
+  type RovingList,
   type WorkspaceState,
 } from "./workspaceState";
 
@@ -196,18 +198,27 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   navigate(page: Page): Promise<boolean> {
     const hadQuery = this.state.query !== "";
     return this.documents.close(() => {
-      this.patch({ page, readerFocused: page === "notes" ? false : this.state.readerFocused, query: "" });
+      this.patch({
+        page,
+        readerFocused: page === "notes" ? false : this.state.readerFocused,
+        query: "",
+        focusRequest: null,
+      });
       if (hadQuery) this.requestListing();
     });
   }
 
-  async openPath(path: string): Promise<void> {
+  /** Shows the file in the reader; false when it was refused (a failed save, a conflict, no folder). */
+  async openPath(path: string): Promise<boolean> {
     if (documentKind(path) === "markdown") {
-      if (await this.documents.open(path)) this.showInReader(null);
-      return;
+      if (!(await this.documents.open(path))) return false;
+      this.showInReader(null);
+      return true;
     }
     const folder = this.documents.getSnapshot().folder;
-    if (folder && (await this.documents.closeDocument())) this.showInReader({ folder: folder.path, path });
+    if (!folder || !(await this.documents.closeDocument())) return false;
+    this.showInReader({ folder: folder.path, path });
+    return true;
   }
 
   closeReader(): Promise<boolean> {
@@ -234,6 +245,14 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     if (path !== this.documents.getSnapshot().folder?.path && (await this.documents.switchWorkspace(path))) {
       await this.reloadFolders();
     }
+  }
+
+  /** The backend made a folder active on its own (a folder named on the command line). */
+  async folderActivated(payload: unknown): Promise<void> {
+    if (!isFolder(payload)) return;
+    // Waits for a running transition rather than being refused by it.
+    await this.documents.idle();
+    if (await this.documents.adopt(payload)) await Promise.all([this.reloadFolders(), this.reloadRecovered()]);
   }
 
   async forgetFolder(path: string): Promise<void> {
@@ -272,6 +291,25 @@ export class WorkspaceStore extends Store<WorkspaceState> {
 
   toggleReaderFocus(): void {
     this.patch({ readerFocused: !this.state.readerFocused });
+  }
+
+  // ---- Keyboard focus.
+
+  rememberFocus(list: RovingList, key: string): void {
+    if (this.state.lastFocused[list] !== key) this.patch({ lastFocused: { ...this.state.lastFocused, [list]: key } });
+  }
+
+  /**
+   * Asks the view to move the focus once what it shows has caught up. Only the
+   * Files page carries it out, so elsewhere nothing is asked (a request left
+   * waiting would keep the focus from being recovered).
+   */
+  requestFocus(target: FocusTarget): void {
+    if (this.state.page === "notes") this.patch({ focusRequest: target });
+  }
+
+  focusHandled(): void {
+    if (this.state.focusRequest !== null) this.patch({ focusRequest: null });
   }
 
   // ---- Preferences.
@@ -426,8 +464,11 @@ export class WorkspaceStore extends Store<WorkspaceState> {
       return;
     }
     if (dialog.kind === "reload") {
-      if (await this.documents.reload()) this.closeDialog();
-      else this.dialogError(this.documents.getSnapshot().error);
+      if (await this.documents.reload()) {
+        // The notice that opened the dialog is gone with the conflict: the caret goes back to the note.
+        if (this.state.readerOpen) this.requestFocus("reader");
+        this.closeDialog();
+      } else this.dialogError(this.documents.getSnapshot().error);
       return;
     }
     const name = dialog.name.trim();
@@ -438,11 +479,17 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     if (await this.documents.create(withNoteExtension(name), dialog.kind === "copy")) {
       this.patch({ dialog: null, query: "" });
       this.showInReader(null);
+      this.requestFocus("reader-end");
       this.refreshFile();
     } else {
       this.dialogError(this.documents.createError || this.documents.getSnapshot().error || "Resolve your unsaved note first.");
     }
   }
+}
+
+function isFolder(payload: unknown): payload is Folder {
+  const folder = payload as Partial<Folder> | null;
+  return typeof folder?.path === "string" && typeof folder.name === "string";
 }
 
 // The note's own path first, then "(recovered)" names beside it.
