@@ -6,43 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { waitFor } from "./harness/app.mjs";
 import { inPage, launchOn, textOf } from "./harness/page.mjs";
-
-// A hand-written PDF: one object per line of `objects` (numbered from 1, the
-// catalog first), then the cross-reference table with each object's offset.
-function pdfOf(objects) {
-  let text = "%PDF-1.4\n";
-  const offsets = objects.map((body, i) => {
-    const offset = text.length;
-    text += `${i + 1} 0 obj\n${body}\nendobj\n`;
-    return offset;
-  });
-  const table = text.length;
-  text +=
-    `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n` +
-    offsets.map((offset) => `${String(offset).padStart(10, "0")} 00000 n \n`).join("") +
-    `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
-  return text;
-}
-
-// US-letter pages, each with a green block at its top left and a line of text.
-// `catalog` adds to the catalog, `annotations` to every page.
-function letterPdf(pageCount, { catalog = "", annotations = "" } = {}) {
-  const pageIds = Array.from({ length: pageCount }, (_, i) => 4 + 2 * i);
-  const objects = [
-    `<< /Type /Catalog /Pages 2 0 R ${catalog} >>`,
-    `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(" ")}] /Count ${pageCount} >>`,
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  ];
-  pageIds.forEach((id, i) => {
-    const content = `0.2 0.5 0.3 rg 0 592 306 200 re f BT /F1 28 Tf 72 400 Td (Page ${i + 1} of the test) Tj ET`;
-    objects.push(
-      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> ` +
-        `/Contents ${id + 1} 0 R ${annotations} >>`,
-      `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-    );
-  });
-  return pdfOf(objects);
-}
+import { letterPdf } from "./harness/pdf.mjs";
 
 async function openFile(app, path) {
   if (!(await inPage(app, "return !!document.querySelector('.notes-page')"))) {
