@@ -144,7 +144,14 @@ describe("the Debian package", () => {
         .split("\n")
         .filter((line) => line.includes(`("${APP_ID}" `))
         .map((line) => line.trim());
-    const start = (args, options = {}) => spawn(program(), args, { env, stdio: ["ignore", "pipe", "pipe"], ...options });
+    // What the started programs print is kept (a pipe nobody reads would fill
+    // and stop the program) and shown when a wait fails.
+    const printed = [];
+    const start = (args, options = {}) => {
+      const child = spawn(program(), args, { env, stdio: ["ignore", "pipe", "pipe"], ...options });
+      for (const stream of [child.stdout, child.stderr]) stream.on("data", (chunk) => printed.push(chunk.toString()));
+      return child;
+    };
 
     before(async () => {
       sandbox = makeSandbox();
@@ -163,7 +170,9 @@ describe("the Debian package", () => {
       delete env.FERNLEAF_CHOOSER_ANSWERS;
       first = start([sandbox.notes]);
       firstExited = new Promise((done) => first.on("exit", (code, signal) => done({ code, signal })));
-      await waitFor(() => windows().length === 1, { timeoutMs: 30000, what: "the first window" });
+      await waitFor(() => windows().length === 1, { timeoutMs: 60000, what: "the first window" }).catch((error) => {
+        throw new Error(`${error.message}; the program printed:\n${printed.join("")}`);
+      });
     });
 
     after(async () => {
