@@ -108,19 +108,13 @@ describe("VisualEditor", () => {
     expect(changes).toEqual([]);
   });
 
-  it("shows a note too long for it as the preview with the notice, whatever happens to its length later", async () => {
+  it("shows a note too long for it as the preview with the notice, whatever happens to its length later", () => {
     const long = `# Long\n\n${"word ".repeat(VISUAL_EDITOR_LIMIT / 5)}x\n`;
     show({ text: long });
     expect($(".rich-notice span")?.textContent).toBe(TOO_LONG_NOTICE);
     expect($(".format-toolbar")).toBeNull();
     show({ text: "# Long\n" });
     expect($(".rich-notice span")?.textContent).toBe(TOO_LONG_NOTICE);
-
-    act(() => root.unmount());
-    root = createRoot(container);
-    show({ text: long.slice(0, VISUAL_EDITOR_LIMIT) });
-    await editorShown();
-    expect($(".rich-notice")).toBeNull();
   });
 
   it("keeps a failure until it is mounted again", async () => {

@@ -26,7 +26,7 @@ export interface VisualEditorProps {
  * into the editor holds the window for about a second per 30,000 characters,
  * so a 5 MiB note would freeze it for minutes; longer notes get the preview.
  */
-export const VISUAL_EDITOR_LIMIT = 1024 * 1024;
+export const VISUAL_EDITOR_LIMIT = 1536 * 1024;
 
 export const TOO_LONG_NOTICE =
   "This note is too long for the visual editor. You can read it here and edit it in Markdown mode.";
