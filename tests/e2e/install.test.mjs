@@ -186,9 +186,18 @@ describe("the Debian package", () => {
       rmSync(sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     });
 
-    test("shows its window titled Fernleaf, with the folder it was started on active", () => {
+    test("shows its window titled Fernleaf, with the folder it was started on active", async () => {
       assert.match(windows()[0], /^0x[0-9a-f]+ "Fernleaf": \("app\.fernleaf\.desktop" /);
-      assert.equal(registry().active, sandbox.notes);
+      // The window may exist a moment before the folder list is written.
+      const active = () => {
+        try {
+          return registry().active;
+        } catch {
+          return null;
+        }
+      };
+      await waitFor(() => active() !== null, { what: "the folder list" });
+      assert.equal(active(), sandbox.notes);
     });
 
     test("a second start hands over to the first and ends; one window remains", async () => {
