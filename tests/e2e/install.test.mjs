@@ -138,11 +138,13 @@ describe("the Debian package", () => {
     const program = () => installed("bin/fernleaf");
     const registry = () =>
       JSON.parse(readFileSync(join(sandbox.config, APP_ID, "workspace.json"), "utf8"));
-    // Top-level windows whose class is the program's name, as the window manager sees them.
+    // Top-level windows titled Fernleaf whose class is the program's name, as
+    // the window manager sees them (GTK's own unnamed helper windows, which
+    // come and go while it starts, are not counted).
     const windows = () =>
       execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" })
         .split("\n")
-        .filter((line) => line.includes(`("${APP_ID}" `))
+        .filter((line) => line.includes(`"Fernleaf": ("${APP_ID}" `))
         .map((line) => line.trim());
     // What the started programs print is kept (a pipe nobody reads would fill
     // and stop the program) and shown when a wait fails.
@@ -187,7 +189,8 @@ describe("the Debian package", () => {
     });
 
     test("shows its window titled Fernleaf, with the folder it was started on active", async () => {
-      assert.match(windows()[0], /^0x[0-9a-f]+ "Fernleaf": \("app\.fernleaf\.desktop" /);
+      const [window] = await waitFor(() => (windows().length === 1 ? windows() : null), { what: "the window" });
+      assert.match(window, /^0x[0-9a-f]+ "Fernleaf": \("app\.fernleaf\.desktop" /);
       // The window may exist a moment before the folder list is written.
       const active = () => {
         try {
