@@ -1,12 +1,12 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { waitFor } from "./harness/app.mjs";
 import { inPage, launchOn, textOf } from "./harness/page.mjs";
 import { letterPdf } from "./harness/pdf.mjs";
+import { recordRequests } from "./harness/requestRecorder.mjs";
 
 async function openFile(app, path) {
   if (!(await inPage(app, "return !!document.querySelector('.notes-page')"))) {
@@ -194,14 +194,9 @@ describe("PDFs in the reader", () => {
 describe("images in the reader", () => {
   let app;
   let server;
-  const requests = [];
   before(async () => {
-    server = createServer((request, response) => {
-      requests.push(request.url);
-      response.end("");
-    });
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    const origin = `http://127.0.0.1:${server.address().port}`;
+    server = await recordRequests();
+    const { origin } = server;
     const png = (size) => execFileSync("convert", ["-size", size, "xc:#88aa66", "png:-"]);
     app = await launchOn({
       "Photos/Small.png": png("40x30"),
@@ -267,7 +262,7 @@ describe("images in the reader", () => {
     await new Promise((done) => setTimeout(done, 800));
     assert.equal(await inPage(app, "return typeof window.__svgRan"), "undefined");
     assert.equal(await app.session.title(), "Fernleaf");
-    assert.deepEqual(requests, []);
+    assert.deepEqual(server.requests, []);
     await app.screenshot("viewer-svg");
   });
 });

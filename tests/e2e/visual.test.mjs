@@ -1,11 +1,11 @@
 import assert from "node:assert/strict";
 import { statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { sleep, waitFor } from "./harness/app.mjs";
 import { clickButton, disk, inPage, launchOn, textOf, textsOf } from "./harness/page.mjs";
 import { KEY } from "./harness/webdriver.mjs";
+import { recordRequests } from "./harness/requestRecorder.mjs";
 
 // The visual editor in the real window: what it writes to disk, what it
 // refuses to edit, and what it never loads.
@@ -127,14 +127,9 @@ describe("the visual editor", () => {
 describe("what a note holds is never fetched or run", () => {
   let app;
   let server;
-  const requests = [];
   before(async () => {
-    server = createServer((request, response) => {
-      requests.push(request.url);
-      response.end("");
-    });
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    const origin = `http://127.0.0.1:${server.address().port}`;
+    server = await recordRequests();
+    const { origin } = server;
     app = await launchOn(
       {
         "Media.md":
@@ -158,7 +153,7 @@ describe("what a note holds is never fetched or run", () => {
   test("images are placeholders, links inert text and raw HTML visible text", async () => {
     await openNote(app, "Media.md");
     await waitForVisualEditor(app);
-    const origin = `http://127.0.0.1:${server.address().port}`;
+    const { origin } = server;
     assert.deepEqual(
       await inPage(app, "return [...document.querySelectorAll('.ProseMirror .image-placeholder')].map((e) => [e.innerText, e.title])"),
       [["[Image: diagram]", `${origin}/diagram.png`]],
@@ -184,7 +179,7 @@ describe("what a note holds is never fetched or run", () => {
 
     await app.session.click(await app.session.find(".ProseMirror .rich-link"));
     await sleep(1000);
-    assert.deepEqual(requests, [], "the note's addresses were requested");
+    assert.deepEqual(server.requests, [], "the note's addresses were requested");
     assert.deepEqual(await inPage(app, "return window.__violations"), []);
     assert.equal(await inPage(app, "return window.__ran === undefined"), true);
     assert.equal(await textOf(app, ".notes-reader-path"), "Media.md", "the click followed the link");

@@ -11,19 +11,13 @@
 #include "host/dispatcher.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
+#include "test_backend.hpp"
 
 namespace fernleaf {
 namespace {
 
-class DispatcherTest : public ::testing::Test {
+class DispatcherTest : public ::testing::Test, protected TestBackend<> {
  protected:
-  TempFolder temp;
-  FakeAppHandle app{temp / "config"};
-  AppState state;
-  InotifyWatchPort watches;
-  Registry registry{app, state, watches};
-  Runtime runtime;
-  Dispatcher dispatcher{app, state, registry, runtime};
 
   // The reply as the page sees it: the result's JSON, or "error: <message>".
   std::string call(const std::string& name, const nlohmann::json& args) {
@@ -170,16 +164,10 @@ class ThrowingChooser : public FakeAppHandle {
   }
 };
 
-// An exception that left a pool task or a responder would end the process.
-TEST(DispatcherFailuresTest, WhatThrowsIsAnsweredOnceAndThePoolsLiveOn) {
-  TempFolder temp;
-  ThrowingChooser app{temp / "config"};
-  AppState state;
-  InotifyWatchPort watches;
-  Registry registry{app, state, watches};
-  Runtime runtime;
-  Dispatcher dispatcher{app, state, registry, runtime};
+class DispatcherFailuresTest : public ::testing::Test, protected TestBackend<ThrowingChooser> {};
 
+// An exception that left a pool task or a responder would end the process.
+TEST_F(DispatcherFailuresTest, WhatThrowsIsAnsweredOnceAndThePoolsLiveOn) {
   auto chosen = std::make_shared<std::promise<std::string>>();
   ASSERT_TRUE(dispatcher.dispatch("choose_workspace", nlohmann::json::object(), [chosen](CommandReply reply) {
     chosen->set_value(reply.ok() ? reply->dump() : reply.error());

@@ -5,18 +5,12 @@
 #include "host/registry_file.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
+#include "test_backend.hpp"
 
 namespace fernleaf {
 namespace {
 
-class NamedFolderTest : public ::testing::Test {
- protected:
-  TempFolder temp;
-  FakeAppHandle app{temp / "config"};
-  AppState state;
-  InotifyWatchPort watches;
-  Registry registry{app, state, watches};
-};
+class NamedFolderTest : public ::testing::Test, protected TestRegistry<> {};
 
 TEST_F(NamedFolderTest, AddsActivatesAndTellsThePageByTheCanonicalPath) {
   const auto earlier = temp.folder("earlier");

@@ -11,6 +11,7 @@
 #include "host/dispatcher.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
+#include "test_backend.hpp"
 
 namespace fernleaf::files {
 namespace {
@@ -94,15 +95,10 @@ TEST(ReadMany, TakesAListOfAtMost500PathStrings) {
 namespace fernleaf {
 namespace {
 
+class ReadNotesCommand : public ::testing::Test, protected TestBackend<> {};
+
 // The command as the page calls it: the active folder's guard, then one answer per path.
-TEST(ReadNotesCommand, ReadsInTheActiveFolderOnly) {
-  TempFolder temp;
-  FakeAppHandle app{temp / "config"};
-  AppState state;
-  InotifyWatchPort watches;
-  Registry registry{app, state, watches};
-  Runtime runtime;
-  Dispatcher dispatcher{app, state, registry, runtime};
+TEST_F(ReadNotesCommand, ReadsInTheActiveFolderOnly) {
   const auto call = [&](const nlohmann::json& args) {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto reply = promise->get_future();

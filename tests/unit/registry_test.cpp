@@ -11,19 +11,15 @@
 #include "host/stored_workspaces.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
+#include "test_backend.hpp"
 
 namespace fernleaf {
 namespace {
 
 constexpr const char* kNoVariant = "data did not match any variant of untagged enum StoredWorkspaces";
 
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public ::testing::Test, protected TestRegistry<> {
  protected:
-  TempFolder temp;
-  FakeAppHandle app{temp / "config"};
-  AppState state;
-  InotifyWatchPort watches;
-  Registry registry{app, state, watches};
 
   std::string registry_file_text() { return temp.read("config/app.fernleaf.desktop/workspace.json"); }
   void write_registry(const std::string& text) { temp.write("config/app.fernleaf.desktop/workspace.json", text); }

@@ -20,6 +20,7 @@
 #include "host/registry.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
+#include "test_backend.hpp"
 
 namespace fernleaf {
 namespace {
@@ -241,15 +242,10 @@ TEST_F(WithScriptedWatch, AListingForAFolderThatStoppedBeingActiveFails) {
   EXPECT_TRUE(switched);
 }
 
+class ListingLockTest : public ::testing::Test, protected TestBackend<> {};
+
 // The state lock is held only around the walk, never for it.
-TEST(ListingLockTest, ASaveDoesNotWaitBehindAListing) {
-  TempFolder temp;
-  FakeAppHandle app{temp / "config"};
-  AppState state;
-  InotifyWatchPort watches;
-  Registry registry{app, state, watches};
-  Runtime runtime;
-  Dispatcher dispatcher{app, state, registry, runtime};
+TEST_F(ListingLockTest, ASaveDoesNotWaitBehindAListing) {
   const fs::path notes = temp.folder("notes");
   temp.write("notes/a.md", "old");
   ASSERT_TRUE(registry.activate(notes.string()).ok());
