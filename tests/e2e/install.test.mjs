@@ -189,7 +189,15 @@ describe("the Debian package", () => {
     });
 
     test("shows its window titled Fernleaf, with the folder it was started on active", async () => {
-      const [window] = await waitFor(() => (windows().length === 1 ? windows() : null), { what: "the window" });
+      // One listing per try: a listing taken while GTK or WebKit makes or drops
+      // a window of its own can come back without ours.
+      const [window] = await waitFor(
+        () => {
+          const listed = windows();
+          return listed.length === 1 ? listed : null;
+        },
+        { what: "the window" },
+      );
       assert.match(window, /^0x[0-9a-f]+ "Fernleaf": \("app\.fernleaf\.desktop" /);
       // The window may exist a moment before the folder list is written.
       const active = () => {
