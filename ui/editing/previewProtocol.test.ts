@@ -1,43 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { renderPreviewBlocks } from "./preview";
-import {
-  applyBlocksPatch,
-  applyTextPatch,
-  blocksPatch,
-  PreviewWorkerState,
-  type PreviewRequest,
-  textPatch,
-} from "./previewProtocol";
+import { PreviewWorkerState, type PreviewRequest } from "./previewProtocol";
 import { PreviewRenderer, RENDER_AT_ONCE_LIMIT } from "./previewRenderer";
-
-describe("what the window and the preview worker send each other", () => {
-  it.each([
-    ["", "# Title\n"],
-    ["same", "same"],
-    ["abc", ""],
-    ["one two three", "one 2 three"],
-    ["ab\u{1F642}cd", "ab\u{1F643}cd"],
-    ["x\u{1F642}", "x\u{1F642}\u{1F642}"],
-  ])("a text patch turns %j into %j", (before, after) => {
-    expect(applyTextPatch(before, textPatch(before, after))).toBe(after);
-  });
-
-  it("sends only the blocks between the shared start and end, and they rebuild the list", () => {
-    const before = Array.from({ length: 1000 }, (_, i) => `<p>${i}</p>`);
-    const cases: string[][] = [
-      before.map((block, i) => (i === 500 ? "<p>changed</p>" : block)),
-      [...before.slice(0, 10), ...before.slice(11)],
-      ["<h1>new</h1>", ...before],
-      [],
-      before,
-    ];
-    for (const after of cases) {
-      const patch = blocksPatch(before, after);
-      expect(applyBlocksPatch(before, patch)).toEqual(after);
-    }
-    expect(blocksPatch(before, cases[0]).blocks).toEqual(["<p>changed</p>"]);
-  });
-});
 
 // A worker that runs the real worker's side, answering on a later task.
 class FakeWorker {

@@ -2,8 +2,7 @@
 // only what changed. Copying a 5 MiB text to the worker, and tens of
 // thousands of rendered blocks back, on every keystroke cost the window's
 // thread more than the rendering saved.
-import { renderPreviewBlocks } from "./preview";
-import { changedRange } from "./textChange";
+import { IncrementalPreview } from "./incrementalPreview";
 
 /** The new text, as the part of the text sent before that it replaces. */
 export interface TextPatch {
@@ -19,16 +18,6 @@ export interface BlocksPatch {
   readonly blocks: readonly string[];
 }
 
-export function textPatch(before: string, after: string): TextPatch {
-  const range = changedRange(before, after);
-  if (!range) return { from: 0, to: 0, insert: "" };
-  return { from: range.from, to: range.toOld, insert: after.slice(range.from, range.toNew) };
-}
-
-export function applyTextPatch(before: string, { from, to, insert }: TextPatch): string {
-  return before.slice(0, from) + insert + before.slice(to);
-}
-
 /** How many blocks at the start and, after those, at the end two lists share. */
 export function sharedEnds(before: readonly string[], after: readonly string[]): { keep: number; keepEnd: number } {
   const shorter = Math.min(before.length, after.length);
@@ -39,11 +28,6 @@ export function sharedEnds(before: readonly string[], after: readonly string[]):
   return { keep, keepEnd };
 }
 
-export function blocksPatch(before: readonly string[], after: readonly string[]): BlocksPatch {
-  const { keep, keepEnd } = sharedEnds(before, after);
-  return { keep, keepEnd, blocks: after.slice(keep, after.length - keepEnd) };
-}
-
 export function applyBlocksPatch(before: readonly string[], { keep, keepEnd, blocks }: BlocksPatch): string[] {
   return [...before.slice(0, keep), ...blocks, ...before.slice(before.length - keepEnd)];
 }
@@ -51,16 +35,11 @@ export function applyBlocksPatch(before: readonly string[], { keep, keepEnd, blo
 export type PreviewRequest = { readonly id: number } & TextPatch;
 export type PreviewReply = { readonly id: number } & BlocksPatch;
 
-/** The worker's side: the text it was sent and the blocks it sent back. */
+/** The worker's side: the text it was sent, and the blocks it sent back, kept through each change. */
 export class PreviewWorkerState {
-  private text = "";
-  private sent: string[] = [];
+  private readonly preview = new IncrementalPreview();
 
   answer({ id, ...patch }: PreviewRequest): PreviewReply {
-    this.text = applyTextPatch(this.text, patch);
-    const blocks = renderPreviewBlocks(this.text);
-    const reply = { id, ...blocksPatch(this.sent, blocks) };
-    this.sent = blocks;
-    return reply;
+    return { id, ...this.preview.edit(patch) };
   }
 }

@@ -1,5 +1,6 @@
 import { renderPreviewBlocks } from "./preview";
-import { applyBlocksPatch, type PreviewReply, textPatch } from "./previewProtocol";
+import { applyBlocksPatch, type PreviewReply } from "./previewProtocol";
+import { type ChangedRange, changedRange, followedBy } from "./textChange";
 
 // Up to this length a note is rendered at once on every change, as it costs
 // next to nothing; longer ones go to a worker, newest text first.
@@ -24,14 +25,20 @@ export class PreviewRenderer {
   private timer: ReturnType<typeof setTimeout> | undefined;
   // The worker's text after the messages posted so far, and its blocks after
   // the replies taken so far: each message carries only the change from these.
-  private workerText = "";
   private workerBlocks: string[] = [];
+  // The last text asked for, and how it differs from the worker's text: each
+  // step is added as it comes, so sending never compares two long texts.
+  private latest = "";
+  private sinceWorker: ChangedRange | null = null;
 
   constructor(private readonly show: Show) {}
 
   render(text: string): void {
     const id = ++this.requested;
     clearTimeout(this.timer);
+    const step = changedRange(this.latest, text);
+    if (step) this.sinceWorker = this.sinceWorker ? followedBy(this.sinceWorker, step, this.latest.length) : step;
+    this.latest = text;
     if (text.length <= RENDER_AT_ONCE_LIMIT) {
       this.waiting = null;
       this.apply(id, renderPreviewBlocks(text));
@@ -62,8 +69,9 @@ export class PreviewRenderer {
   private sendWaiting(): void {
     if (this.inFlight || !this.waiting || !this.worker) return;
     this.inFlight = this.waiting;
-    this.worker.postMessage({ id: this.waiting.id, ...textPatch(this.workerText, this.waiting.text) });
-    this.workerText = this.waiting.text;
+    const { from, toOld, toNew } = this.sinceWorker ?? { from: 0, toOld: 0, toNew: 0 };
+    this.worker.postMessage({ id: this.waiting.id, from, to: toOld, insert: this.waiting.text.slice(from, toNew) });
+    this.sinceWorker = null;
     this.waiting = null;
   }
 

@@ -4,6 +4,7 @@ import { bracketMatching, defaultHighlightStyle, syntaxHighlighting } from "@cod
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import type { Compartment, Extension } from "@codemirror/state";
 import { drawSelection, EditorView, highlightActiveLine, keymap, placeholder } from "@codemirror/view";
+import { EditedText } from "./editedText";
 
 export const EMPTY_NOTE_PLACEHOLDER = "A little space for a new thought…";
 
@@ -40,6 +41,7 @@ export interface SourceEditorSetup {
 
 /** The complete, ordered extension list; nothing else is installed. */
 export function sourceEditorExtensions({ editability, disabled, onDocumentChange }: SourceEditorSetup): Extension[] {
+  const editedText = new EditedText();
   return [
     history(),
     drawSelection(),
@@ -54,7 +56,7 @@ export function sourceEditorExtensions({ editability, disabled, onDocumentChange
     editability.of(EditorView.editable.of(!disabled)),
     EditorView.contentAttributes.of({ "aria-label": "Markdown editor", spellcheck: "true" }),
     EditorView.updateListener.of((update) => {
-      if (update.docChanged) onDocumentChange(update.state.doc.toString());
+      if (update.docChanged) onDocumentChange(editedText.after(update.startState.doc, update.changes, update.state.doc));
     }),
     sourceEditorTheme,
   ];

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { WordCounter, wordCount } from "./draftCounts";
-import { changedRange } from "./textChange";
+import { type ChangedRange, changedRange, followedBy, rememberEdit } from "./textChange";
 
 const long = "word ".repeat(3000);
 
@@ -18,6 +18,38 @@ describe("changedRange", () => {
     const range = changedRange(a, b);
     expect(range).toEqual(expected);
     if (range) expect(a.slice(0, range.from) + b.slice(range.from, range.toNew) + a.slice(range.toOld)).toBe(b);
+  });
+});
+
+const replaced = (text: string, { from, toOld }: ChangedRange, insert: string) => text.slice(0, from) + insert + text.slice(toOld);
+
+describe("edit ranges that are not searched for", () => {
+  it("a remembered edit answers for exactly its two texts", () => {
+    const before = "abc abc abc";
+    const after = "abc abcX abc";
+    // Wider than the smallest range, as an editor may report it.
+    const range = { from: 2, toOld: 7, toNew: 8 };
+    rememberEdit(before, after, range);
+    expect(changedRange(before, after)).toEqual(range);
+    expect(changedRange("abc abc abc!", after)).toEqual({ from: 7, toOld: 12, toNew: 12 });
+  });
+
+  it("two changes in a row make one range that leads from the first text to the last", () => {
+    let seed = 7;
+    const random = (n: number) => ((seed = (seed * 48271) % 2147483647) % n);
+    for (let round = 0; round < 300; round++) {
+      const first = "ab\ncd ".repeat(1 + random(4));
+      const edit = (text: string): [string, ChangedRange] => {
+        const from = random(text.length + 1);
+        const toOld = from + random(text.length - from + 1);
+        const insert = "xy\n".slice(0, random(4));
+        return [replaced(text, { from, toOld, toNew: 0 }, insert), { from, toOld, toNew: from + insert.length }];
+      };
+      const [middle, one] = edit(first);
+      const [last, two] = edit(middle);
+      const both = followedBy(one, two, middle.length);
+      expect(replaced(first, both, last.slice(both.from, both.toNew)), JSON.stringify({ first, one, two })).toBe(last);
+    }
   });
 });
 

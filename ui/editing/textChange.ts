@@ -1,6 +1,8 @@
 // The one range where two texts differ, found by their common start and end.
 // Large notes make this a hot path, so texts are compared in native chunks
-// first and only the chunk that differs is walked character by character.
+// first and only the chunk that differs is walked character by character;
+// and an editor that knows what it changed says so (`rememberEdit`), which
+// spares the views that follow each edit a scan of the whole text.
 
 export interface ChangedRange {
   /** Where the texts start to differ. */
@@ -32,16 +34,46 @@ function commonSuffix(a: string, b: string, limit: number): number {
   return length;
 }
 
-/** Null when the texts are equal. */
+// The latest edit an editor reported. Only one is kept: each view that
+// follows the draft asks for the step it has just been given, and an older
+// text kept here would hold a long note's memory for nothing.
+let lastEdit: { readonly before: string; readonly after: string; readonly range: ChangedRange } | null = null;
+
+/** Tells `changedRange` that `after` is `before` with `range` replaced (a range that covers the change; it need not be the smallest). */
+export function rememberEdit(before: string, after: string, range: ChangedRange): void {
+  lastEdit = { before, after, range: wholePairs(before, range) };
+}
+
+/** Null when the texts are equal; otherwise a range that covers every difference (the smallest unless an editor reported it). */
 export function changedRange(oldText: string, newText: string): ChangedRange | null {
   if (oldText === newText) return null;
+  if (lastEdit && lastEdit.after === newText && lastEdit.before === oldText) return lastEdit.range;
   const shorter = Math.min(oldText.length, newText.length);
-  let from = commonPrefix(oldText, newText, shorter);
+  const from = commonPrefix(oldText, newText, shorter);
   const suffix = commonSuffix(oldText, newText, shorter - from);
-  // Keep a surrogate pair whole on both sides of the change.
+  return wholePairs(oldText, { from, toOld: oldText.length - suffix, toNew: newText.length - suffix });
+}
+
+/**
+ * The change from a text to the one two changes later, given each change's
+ * range and the length of the text between: what neither change touched at
+ * the start or at the end is common to the first and the last text.
+ */
+export function followedBy(first: ChangedRange, second: ChangedRange, middleLength: number): ChangedRange {
+  const firstKept = middleLength - first.toNew;
+  const secondKept = middleLength - second.toOld;
+  const kept = Math.min(firstKept, secondKept);
+  return {
+    from: Math.min(first.from, second.from),
+    toOld: first.toOld + firstKept - kept,
+    toNew: second.toNew + secondKept - kept,
+  };
+}
+
+// Keeps a surrogate pair whole on both sides of a change (both sides of the
+// pair are the same in the old and the new text outside the range).
+function wholePairs(oldText: string, { from, toOld, toNew }: ChangedRange): ChangedRange {
   if (from > 0 && isHighSurrogate(oldText.charCodeAt(from - 1))) from--;
-  let toOld = oldText.length - suffix;
-  let toNew = newText.length - suffix;
   if (toOld < oldText.length && isLowSurrogate(oldText.charCodeAt(toOld))) {
     toOld++;
     toNew++;

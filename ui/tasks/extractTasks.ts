@@ -73,6 +73,13 @@ function isCandidate(tokens: readonly Token[], index: number): boolean {
   );
 }
 
+// A task's text is cut from its note's content, and the script engine keeps
+// the whole content alive for as long as a piece cut from it lives: the task
+// list of a large folder held every note it had read. It keeps copies instead.
+function detached(text: string): string {
+  return JSON.parse(JSON.stringify(text)) as string;
+}
+
 /** The tasks of one note, in document order. */
 export function extractTasks(note: Note): TaskRecord[] {
   const { content } = note;
@@ -93,7 +100,7 @@ export function extractTasks(note: Note): TaskRecord[] {
       path: note.path,
       line: lineIndex + 1,
       offset: starts[lineIndex] + box.index + 1,
-      text: taskText(inline.content.slice(prefix[0].length)),
+      text: detached(taskText(inline.content.slice(prefix[0].length))),
       checked: prefix[1] !== " ",
       revision: note.revision,
     });

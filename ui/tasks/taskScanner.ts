@@ -1,6 +1,6 @@
 import { errorText } from "../shell/state/errorText";
 import type { NotesApi } from "../shell/state/notesApi";
-import type { Entry, NoteRead } from "../shell/state/records";
+import type { NoteRead } from "../shell/state/records";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 
@@ -71,8 +71,8 @@ function timeSlices() {
 /** What a scan saw of the folder, for a rescan that only reads the notes a change names. */
 interface LastScan {
   readonly folder: string;
-  /** The listed notes, in listing order. */
-  readonly notes: readonly Entry[];
+  /** The listed notes' paths, in listing order (not the entries: their snippets would stay in memory for nothing). */
+  readonly paths: readonly string[];
   readonly listingWarnings: readonly string[];
   /** Paths of notes that could not be read, with their warnings. */
   readonly unreadable: ReadonlyMap<string, string>;
@@ -83,12 +83,10 @@ interface LastScan {
   readonly sameInLowerCase: ReadonlySet<string>;
 }
 
-function sameInLowerCase(notes: readonly Entry[]): Set<string> {
+function sameInLowerCase(paths: readonly string[]): Set<string> {
   const found = new Set<string>();
-  for (let i = 1; i < notes.length; i++) {
-    if (notes[i].path.toLowerCase() === notes[i - 1].path.toLowerCase()) {
-      found.add(notes[i].path).add(notes[i - 1].path);
-    }
+  for (let i = 1; i < paths.length; i++) {
+    if (paths[i].toLowerCase() === paths[i - 1].toLowerCase()) found.add(paths[i]).add(paths[i - 1]);
   }
   return found;
 }
@@ -204,12 +202,13 @@ export class TaskScanner {
       if (slices.due()) await slices.pause();
       if (noteTasks) for (const task of noteTasks) tasks.push(task);
     }
+    const paths = notes.map((note) => note.path);
     this.last = {
       folder,
-      notes,
+      paths,
       listingWarnings: listing.warnings,
       unreadable,
-      sameInLowerCase: sameInLowerCase(notes),
+      sameInLowerCase: sameInLowerCase(paths),
     };
     return { tasks, warnings, files: notes.length };
   }
@@ -254,12 +253,12 @@ export class TaskScanner {
     for (const [path, note] of fresh) this.cache.set(path, note);
     const tasks: TaskRecord[] = [];
     const warnings = [...last.listingWarnings];
-    for (const { path } of last.notes) {
+    for (const path of last.paths) {
       const unreadable = last.unreadable.get(path);
       if (unreadable !== undefined) warnings.push(unreadable);
       const noteTasks = this.cache.get(path)?.tasks;
       if (noteTasks) for (const task of noteTasks) tasks.push(task);
     }
-    return { tasks, warnings, files: last.notes.length };
+    return { tasks, warnings, files: last.paths.length };
   }
 }
