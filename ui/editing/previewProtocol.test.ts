@@ -31,8 +31,7 @@ describe("PreviewRenderer", () => {
     const texts = [long, `# Top\n\n${long}`, `# Top\n\n${long.replace("Paragraph 2000", "Changed")}`, "short", `${long}\n\nEnd`];
     for (const text of texts) {
       renderer.render(text);
-      await new Promise((resume) => setTimeout(resume, 0));
-      expect(shown.at(-1)).toEqual(renderPreviewBlocks(text));
+      await vi.waitFor(() => expect(shown.at(-1)).toEqual(renderPreviewBlocks(text)));
     }
     // Typed quickly: the texts wait for the worker, and only the newest is shown last.
     for (const text of texts) renderer.render(text);

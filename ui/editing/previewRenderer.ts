@@ -7,6 +7,8 @@ import { type ChangedRange, changedRange, followedBy } from "./textChange";
 export const RENDER_AT_ONCE_LIMIT = 100_000;
 // Without a worker, a long note is rendered once typing pauses this long.
 const FALLBACK_PAUSE_MS = 150;
+// A worker's reply waits for the next frame at most this long.
+const HIDDEN_WINDOW_WAIT_MS = 100;
 
 type Show = (blocks: string[]) => void;
 
@@ -23,6 +25,8 @@ export class PreviewRenderer {
   private inFlight: { id: number; text: string } | null = null;
   private waiting: { id: number; text: string } | null = null;
   private timer: ReturnType<typeof setTimeout> | undefined;
+  private afterPaint: { id: number; blocks: string[] } | null = null;
+  private disposed = false;
   // The worker's text after the messages posted so far, and its blocks after
   // the replies taken so far: each message carries only the change from these.
   private workerBlocks: string[] = [];
@@ -54,10 +58,31 @@ export class PreviewRenderer {
   }
 
   dispose(): void {
+    this.disposed = true;
     clearTimeout(this.timer);
     this.worker?.terminate();
     this.worker = null;
     this.waiting = null;
+  }
+
+  // A worker's blocks are shown once the window has drawn what the keystroke
+  // changed in the editor, so the preview's layout never delays that frame;
+  // replies that arrive meanwhile are shown together. A window that draws no
+  // frames (hidden) still gets them after a moment.
+  private showAfterPaint(id: number, blocks: string[]): void {
+    const scheduled = this.afterPaint !== null;
+    this.afterPaint = { id, blocks };
+    if (scheduled) return;
+    let done = false;
+    const show = () => {
+      if (done || this.disposed) return;
+      done = true;
+      const { id: latestId, blocks: latest } = this.afterPaint!;
+      this.afterPaint = null;
+      this.apply(latestId, latest);
+    };
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => setTimeout(show, 0));
+    setTimeout(show, HIDDEN_WINDOW_WAIT_MS);
   }
 
   private apply(id: number, blocks: string[]): void {
@@ -82,7 +107,7 @@ export class PreviewRenderer {
       worker.onmessage = (event: MessageEvent<PreviewReply>) => {
         this.inFlight = null;
         this.workerBlocks = applyBlocksPatch(this.workerBlocks, event.data);
-        this.apply(event.data.id, this.workerBlocks);
+        this.showAfterPaint(event.data.id, this.workerBlocks);
         this.sendWaiting();
       };
       worker.onerror = () => this.fallBack();
