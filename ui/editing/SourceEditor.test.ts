@@ -3,8 +3,9 @@ import { redo, undo, undoDepth } from "@codemirror/commands";
 import { EditorView } from "@codemirror/view";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { SourceEditor } from "./SourceEditor";
+import { REPORT_AFTER_FRAME_FROM } from "./changeReporter";
 import { EMPTY_NOTE_PLACEHOLDER } from "./sourceEditorExtensions";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -18,6 +19,7 @@ beforeEach(() => {
   document.body.append(container);
   root = createRoot(container);
   changes = [];
+  held = null;
 });
 
 afterEach(() => {
@@ -25,9 +27,17 @@ afterEach(() => {
   container.remove();
 });
 
+let held: (() => void) | null;
+const holdEdits = (flush: () => void) => {
+  held = flush;
+  return () => {
+    held = null;
+  };
+};
+
 // Renders the editor the way the main window does: the store echoes every change back as text.
 function show(text: string, disabled = false): EditorView {
-  act(() => root.render(createElement(SourceEditor, { text, disabled, onChange: (t: string) => changes.push(t) })));
+  act(() => root.render(createElement(SourceEditor, { text, disabled, onChange: (t: string) => changes.push(t), holdEdits })));
   return EditorView.findFromDOM(container.querySelector<HTMLElement>(".editor-host .cm-editor")!)!;
 }
 
@@ -114,5 +124,43 @@ describe("SourceEditor", () => {
     type(view, 1, "y");
     expect(later).toEqual(["xy"]);
     expect(changes).toEqual([]);
+  });
+
+  describe("in a long note", () => {
+    // Frames pass here, and the editor measures in them; the test's document has no layout.
+    const emptyRects = () => Object.assign([], { item: () => null }) as unknown as DOMRectList;
+    Range.prototype.getClientRects ??= emptyRects;
+    const long = "A paragraph of the long note.\n\n".repeat(Math.ceil(REPORT_AFTER_FRAME_FROM / 30));
+
+    it("passes typing on after the frame, together, or at once when the store asks", async () => {
+      const view = show(long);
+      type(view, 0, "a");
+      type(view, 1, "b");
+      expect(changes).toEqual([]);
+      await vi.waitFor(() => expect(changes).toEqual([`ab${long}`]));
+      type(view, 2, "c");
+      act(() => held!());
+      expect(changes).toEqual([`ab${long}`, `abc${long}`]);
+    });
+
+    it("passes on what was typed before it goes away", () => {
+      const view = show(long);
+      type(view, 0, "z");
+      act(() => root.unmount());
+      root = createRoot(container);
+      expect(changes).toEqual([`z${long}`]);
+      expect(held).toBeNull();
+    });
+
+    it("lets edits not yet passed on win over outside text that arrives meanwhile, without typing them twice", () => {
+      const view = show(long);
+      type(view, 0, "k");
+      show(`${long}appended\n`);
+      expect(changes).toEqual([`k${long}`]);
+      // The store takes the edit and its text comes back.
+      show(`k${long}`);
+      expect(view.state.doc.toString()).toBe(`k${long}`);
+      expect(changes).toHaveLength(1);
+    });
   });
 });

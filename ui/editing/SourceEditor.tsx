@@ -1,6 +1,7 @@
 import { Compartment, EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { useEffect, useLayoutEffect, useRef } from "react";
+import { ChangeReporter } from "./changeReporter";
 import { sourceEditorExtensions } from "./sourceEditorExtensions";
 import { changedRange } from "./textChange";
 
@@ -9,13 +10,15 @@ export interface SourceEditorProps {
   text: string;
   disabled: boolean;
   onChange: (text: string) => void;
+  /** Lets the store take changes not passed on yet before it saves or closes the note; returns the release. */
+  holdEdits?: (flush: () => void) => () => void;
 }
 
 /**
  * The Markdown source editor. The store's text is the source of truth: the
  * editor reports each change and takes in text that differs from its own.
  */
-export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
+export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEditorProps) {
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
   const latestOnChange = useRef(onChange);
@@ -24,6 +27,8 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
   const editability = useRef(new Compartment()).current;
   // The editor's text as last reported or put in; saves turning the document into a string to compare.
   const shownText = useRef(text);
+  const reporter = useRef<ChangeReporter | null>(null);
+  const latestHoldEdits = useRef(holdEdits);
 
   useLayoutEffect(() => {
     latestOnChange.current = onChange;
@@ -31,6 +36,11 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
 
   // Built once per mounting, with the text and editability of that moment.
   useLayoutEffect(() => {
+    const changes = new ChangeReporter((changed) => {
+      shownText.current = changed;
+      latestOnChange.current(changed);
+    });
+    reporter.current = changes;
     const editor = new EditorView({
       parent: host.current!,
       state: EditorState.create({
@@ -38,17 +48,19 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
         extensions: sourceEditorExtensions({
           editability,
           disabled,
-          onDocumentChange: (changed) => {
-            shownText.current = changed;
-            if (!applyingOutsideUpdate.current) latestOnChange.current(changed);
-          },
+          onDocumentChange: (before, change, after) => changes.take(before, change, after, !applyingOutsideUpdate.current),
         }),
       }),
     });
     view.current = editor;
+    const releaseHold = latestHoldEdits.current?.(() => changes.flush());
     return () => {
+      releaseHold?.();
+      // Switching editors or notes: what was typed last is passed on first.
+      changes.flush();
       editor.destroy();
       view.current = null;
+      reporter.current = null;
     };
     // Later inputs arrive through the two effects below; the view is never rebuilt.
   }, []);
@@ -56,6 +68,11 @@ export function SourceEditor({ text, disabled, onChange }: SourceEditorProps) {
   useLayoutEffect(() => {
     const editor = view.current;
     if (!editor || text === shownText.current) return;
+    // Edits not passed on yet are newer than this text: they go to the store,
+    // whose text then comes back here as theirs.
+    const reported = shownText.current;
+    reporter.current?.flush();
+    if (shownText.current !== reported) return;
     const range = changedRange(editor.state.doc.toString(), text);
     shownText.current = text;
     if (!range) return;

@@ -1,3 +1,4 @@
+import { afterNextFrame } from "./afterNextFrame";
 import { renderPreviewBlocks } from "./preview";
 import { applyBlocksPatch, type PreviewReply } from "./previewProtocol";
 import { type ChangedRange, changedRange, followedBy } from "./textChange";
@@ -7,8 +8,6 @@ import { type ChangedRange, changedRange, followedBy } from "./textChange";
 export const RENDER_AT_ONCE_LIMIT = 100_000;
 // Without a worker, a long note is rendered once typing pauses this long.
 const FALLBACK_PAUSE_MS = 150;
-// A worker's reply waits for the next frame at most this long.
-const HIDDEN_WINDOW_WAIT_MS = 100;
 
 type Show = (blocks: string[]) => void;
 
@@ -67,22 +66,17 @@ export class PreviewRenderer {
 
   // A worker's blocks are shown once the window has drawn what the keystroke
   // changed in the editor, so the preview's layout never delays that frame;
-  // replies that arrive meanwhile are shown together. A window that draws no
-  // frames (hidden) still gets them after a moment.
+  // replies that arrive meanwhile are shown together.
   private showAfterPaint(id: number, blocks: string[]): void {
     const scheduled = this.afterPaint !== null;
     this.afterPaint = { id, blocks };
     if (scheduled) return;
-    let done = false;
-    const show = () => {
-      if (done || this.disposed) return;
-      done = true;
-      const { id: latestId, blocks: latest } = this.afterPaint!;
+    afterNextFrame(() => {
+      if (this.disposed || !this.afterPaint) return;
+      const { id: latestId, blocks: latest } = this.afterPaint;
       this.afterPaint = null;
       this.apply(latestId, latest);
-    };
-    if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => setTimeout(show, 0));
-    setTimeout(show, HIDDEN_WINDOW_WAIT_MS);
+    });
   }
 
   private apply(id: number, blocks: string[]): void {

@@ -2,9 +2,8 @@ import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirro
 import { markdown } from "@codemirror/lang-markdown";
 import { bracketMatching, defaultHighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
-import type { Compartment, Extension } from "@codemirror/state";
+import type { ChangeSet, Compartment, Extension, Text } from "@codemirror/state";
 import { drawSelection, EditorView, highlightActiveLine, keymap, placeholder } from "@codemirror/view";
-import { EditedText } from "./editedText";
 
 export const EMPTY_NOTE_PLACEHOLDER = "A little space for a new thought…";
 
@@ -35,13 +34,12 @@ export interface SourceEditorSetup {
   /** The slot that holds `EditorView.editable`, reconfigured when disabled changes. */
   editability: Compartment;
   disabled: boolean;
-  /** Called with the whole text after every document change. */
-  onDocumentChange: (text: string) => void;
+  /** Called after every document change with the document before, the change and the document after. */
+  onDocumentChange: (before: Text, changes: ChangeSet, after: Text) => void;
 }
 
 /** The complete, ordered extension list; nothing else is installed. */
 export function sourceEditorExtensions({ editability, disabled, onDocumentChange }: SourceEditorSetup): Extension[] {
-  const editedText = new EditedText();
   return [
     history(),
     drawSelection(),
@@ -56,7 +54,7 @@ export function sourceEditorExtensions({ editability, disabled, onDocumentChange
     editability.of(EditorView.editable.of(!disabled)),
     EditorView.contentAttributes.of({ "aria-label": "Markdown editor", spellcheck: "true" }),
     EditorView.updateListener.of((update) => {
-      if (update.docChanged) onDocumentChange(editedText.after(update.startState.doc, update.changes, update.state.doc));
+      if (update.docChanged) onDocumentChange(update.startState.doc, update.changes, update.state.doc);
     }),
     sourceEditorTheme,
   ];

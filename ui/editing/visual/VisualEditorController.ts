@@ -1,4 +1,5 @@
 import { errorText } from "../../shell/state/errorText";
+import { type AfterFrame, afterNextFrame } from "../afterNextFrame";
 import { splitFrontMatter } from "../frontMatter";
 import type { FormatAction } from "./formatAction";
 import { withFrontMatterOf } from "./frontMatterPrefix";
@@ -10,16 +11,6 @@ export const CREATE_FAILED = "This note could not be opened in the visual editor
 export const CONVERT_FAILED = "The visual editor could not convert this change: ";
 
 export type CreateSession = (setup: VisualSessionSetup) => Promise<VisualSession>;
-
-/** Runs `task` once the browser has drawn the next frame. */
-export type AfterFrame = (task: () => void) => void;
-
-const afterNextFrame: AfterFrame = (task) =>
-  requestAnimationFrame(() => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => task();
-    channel.port2.postMessage(null);
-  });
 
 // The framework loads with the first note opened in the visual editor, not at start.
 const loadSession: CreateSession = (setup) =>

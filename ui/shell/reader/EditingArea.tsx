@@ -36,7 +36,7 @@ export function EditingArea() {
               holdEdits={holdEdits}
             />
           ) : (
-            <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} />
+            <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} holdEdits={holdEdits} />
           )}
         </section>
         {previewShown && (

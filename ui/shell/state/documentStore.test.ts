@@ -247,6 +247,14 @@ describe("transitions", () => {
     expect(state()).toMatchObject({ text: "a3", conflict: true, error: EXTERNAL_CHANGE_MESSAGE });
     expect(await store.reload()).toBe(true);
 
+    // Typed while the disk is being read: still a draft the disk must not replace.
+    api.writeOutside("a.md", "theirs again");
+    const comparing = store.syncExternal();
+    held = "typed during the read";
+    await comparing;
+    expect(state()).toMatchObject({ text: "typed during the read", conflict: true });
+    expect(await store.reload()).toBe(true);
+
     held = "a4";
     expect(await store.open("b.md")).toBe(true);
     expect(api.files.get("a.md")).toBe("a4");

@@ -318,6 +318,7 @@ export class DocumentStore extends Store<DocumentState> {
     try {
       disk = await this.api.read(folder.path, note.path);
     } catch (error) {
+      this.heldEdits?.();
       if (this.state.note !== note || this.state.busy) return;
       this.cancelTimer();
       if (this.dirty) {
@@ -331,6 +332,8 @@ export class DocumentStore extends Store<DocumentState> {
       return;
     }
 
+    // What was typed while the disk was read counts too.
+    this.heldEdits?.();
     // The record is compared by identity: every save or load replaces it.
     if (this.state.busy || this.state.note !== note || this.pending) return;
     if (disk.revision === note.revision) return;
