@@ -28,13 +28,12 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
   // The editor's text as last reported or put in; saves turning the document into a string to compare.
   const shownText = useRef(text);
   const reporter = useRef<ChangeReporter | null>(null);
-  const latestHoldEdits = useRef(holdEdits);
 
   useLayoutEffect(() => {
     latestOnChange.current = onChange;
   });
 
-  // Built once per mounting, with the text and editability of that moment.
+  // Built once per mounting, with the text, editability and store of that moment.
   useLayoutEffect(() => {
     const changes = new ChangeReporter((changed) => {
       shownText.current = changed;
@@ -53,7 +52,7 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
       }),
     });
     view.current = editor;
-    const releaseHold = latestHoldEdits.current?.(() => changes.flush());
+    const releaseHold = holdEdits?.(() => changes.flush());
     return () => {
       releaseHold?.();
       // Switching editors or notes: what was typed last is passed on first.

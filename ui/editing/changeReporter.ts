@@ -53,9 +53,4 @@ export class ChangeReporter {
     const text = this.edited.after(pending.start, pending.changes, pending.doc);
     if (pending.local) this.report(text);
   }
-
-  /** Drops what was not passed on (the editor is gone). */
-  dispose(): void {
-    this.pending = null;
-  }
 }
