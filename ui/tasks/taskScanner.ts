@@ -1,6 +1,6 @@
 import { errorText } from "../shell/state/errorText";
 import type { NotesApi } from "../shell/state/notesApi";
-import type { NoteRead } from "../shell/state/records";
+import type { Note, NoteRead } from "../shell/state/records";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 
@@ -275,6 +275,29 @@ export class TaskScanner {
       fresh.set(paths[i], { modified: Number.NaN, revision, tasks });
     }
     for (const [path, note] of fresh) this.cache.set(path, note);
+    return this.resultOf(last);
+  }
+
+  /**
+   * The scan after the open note was read or saved, from the bytes the
+   * document store holds: what reading the note again would give, without
+   * the read (a second or so for a note of many megabytes). "unchanged" when
+   * the list already holds that revision; null when a scan is needed: no scan
+   * of this folder yet, or a note the last scan did not list and read.
+   */
+  fromOpenNote(folder: string, note: Note): ScanResult | "unchanged" | null {
+    const last = this.last;
+    if (!last || last.folder !== folder) return null;
+    const cached = this.cache.get(note.path);
+    if (!cached || last.sameInLowerCase.has(note.path)) return null;
+    if (cached.revision === note.revision) return "unchanged";
+    // As after a read of named notes: the modified time is learnt at the next full scan.
+    this.cache.set(note.path, { modified: Number.NaN, revision: note.revision, tasks: extractTasks(note) });
+    return this.resultOf(last);
+  }
+
+  // The last scan's notes in listing order, with their tasks as cached now.
+  private resultOf(last: LastScan): ScanResult {
     const tasks: TaskRecord[] = [];
     const warnings = [...last.listingWarnings];
     for (const path of last.paths) {

@@ -93,16 +93,23 @@ describe("TaskTracker", () => {
     expect(readPaths()).toEqual(["a.md", "b.md"]);
   });
 
-  it("rescans only the open note when it is opened or saved", async () => {
+  it("takes the open note's tasks from the store's copy when it is opened or saved, without reading it again", async () => {
     await documents.open("b.md");
     await wait(180);
-    expect(readPaths()).toEqual(["b.md"]);
-    api.sent.length = 0;
+    expect(readPaths()).toEqual([]);
     documents.edit("- [ ] B reopened");
     await wait(650);
     await wait(180);
-    expect(readPaths()).toEqual(["b.md"]);
+    expect(api.callsOf("save")).toHaveLength(1);
+    expect(readPaths()).toEqual([]);
     expect(texts()).toEqual(["A", "B reopened"]);
+    expect(tracker.getSnapshot().result.tasks[1].revision).toBe(documents.getSnapshot().note?.revision);
+
+    // A note the last scan did not list is scanned for.
+    api.files.set("c.md", "- [ ] C");
+    await documents.open("c.md");
+    await wait(180);
+    expect(scans()).toBe(1);
   });
 
   it("runs one scan at a time and serves requests made meanwhile once it ends", async () => {

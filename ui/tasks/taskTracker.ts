@@ -2,6 +2,7 @@ import type { ShellBridge } from "../shell/bridge";
 import type { DocumentStore } from "../shell/state/documentStore";
 import { errorText } from "../shell/state/errorText";
 import type { NotesApi } from "../shell/state/notesApi";
+import type { Note } from "../shell/state/records";
 import { Store } from "../shell/state/store";
 import { EMPTY_SCAN, type ScanResult, type TaskRecord } from "./taskRecord";
 import { TaskScanner } from "./taskScanner";
@@ -172,8 +173,18 @@ export class TaskTracker extends Store<TaskTrackerState> {
     }
     // Opening a note, and each save, rescans that note.
     if (path !== null && note && (note.path !== previous.note || note.revision !== previous.revision)) {
-      this.refresh(false, [`${path}/${note.path}`]);
+      if (!this.tookOpenNote(path, note)) this.refresh(false, [`${path}/${note.path}`]);
     }
+  }
+
+  // The store's copy of the note it has just read or written stands for
+  // reading it again, unless a scan runs or waits (it will read the note).
+  private tookOpenNote(folder: string, note: Note): boolean {
+    if (this.running || this.pending) return false;
+    const result = this.scanner.fromOpenNote(folder, note);
+    if (result === null) return false;
+    if (result !== "unchanged") this.patch({ result: keepUnchanged(this.state.result, result) });
+    return true;
   }
 
   // Pending and running scans are dropped; the next scan starts from nothing.
