@@ -24,8 +24,8 @@ export class PreviewRenderer {
   private inFlight: { id: number; text: string } | null = null;
   private waiting: { id: number; text: string } | null = null;
   private timer: ReturnType<typeof setTimeout> | undefined;
-  private afterPaint: { id: number; blocks: string[] } | null = null;
-  private disposed = false;
+  // The newest reply whose blocks (`workerBlocks`) wait for the next frame.
+  private replyToShow: number | null = null;
   // The worker's text after the messages posted so far, and its blocks after
   // the replies taken so far: each message carries only the change from these.
   private workerBlocks: string[] = [];
@@ -57,7 +57,7 @@ export class PreviewRenderer {
   }
 
   dispose(): void {
-    this.disposed = true;
+    this.replyToShow = null;
     clearTimeout(this.timer);
     this.worker?.terminate();
     this.worker = null;
@@ -67,15 +67,15 @@ export class PreviewRenderer {
   // A worker's blocks are shown once the window has drawn what the keystroke
   // changed in the editor, so the preview's layout never delays that frame;
   // replies that arrive meanwhile are shown together.
-  private showAfterPaint(id: number, blocks: string[]): void {
-    const scheduled = this.afterPaint !== null;
-    this.afterPaint = { id, blocks };
+  private showAfterPaint(id: number): void {
+    const scheduled = this.replyToShow !== null;
+    this.replyToShow = id;
     if (scheduled) return;
     afterNextFrame(() => {
-      if (this.disposed || !this.afterPaint) return;
-      const { id: latestId, blocks: latest } = this.afterPaint;
-      this.afterPaint = null;
-      this.apply(latestId, latest);
+      if (this.replyToShow === null) return;
+      const newest = this.replyToShow;
+      this.replyToShow = null;
+      this.apply(newest, this.workerBlocks);
     });
   }
 
@@ -101,7 +101,7 @@ export class PreviewRenderer {
       worker.onmessage = (event: MessageEvent<PreviewReply>) => {
         this.inFlight = null;
         this.workerBlocks = applyBlocksPatch(this.workerBlocks, event.data);
-        this.showAfterPaint(event.data.id, this.workerBlocks);
+        this.showAfterPaint(event.data.id);
         this.sendWaiting();
       };
       worker.onerror = () => this.fallBack();
