@@ -140,12 +140,21 @@ describe("the Debian package", () => {
       JSON.parse(readFileSync(join(sandbox.config, APP_ID, "workspace.json"), "utf8"));
     // Top-level windows titled Fernleaf whose class is the program's name, as
     // the window manager sees them (GTK's own unnamed helper windows, which
-    // come and go while it starts, are not counted).
-    const windows = () =>
-      execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" })
-        .split("\n")
-        .filter((line) => line.includes(`"Fernleaf": ("${APP_ID}" `))
-        .map((line) => line.trim());
+    // come and go while it starts, are not counted). xwininfo walks the tree
+    // one window at a time and fails ("Bad Window") when one of those helper
+    // windows goes away mid-walk: such a listing is taken again.
+    const windows = () => {
+      for (let attempt = 1; ; attempt += 1) {
+        try {
+          return execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] })
+            .split("\n")
+            .filter((line) => line.includes(`"Fernleaf": ("${APP_ID}" `))
+            .map((line) => line.trim());
+        } catch (error) {
+          if (attempt === 20 || !/Bad ?(Window|Drawable)/.test(String(error.stderr))) throw error;
+        }
+      }
+    };
     // What the started programs print is kept (a pipe nobody reads would fill
     // and stop the program) and shown when a wait fails.
     const printed = [];
