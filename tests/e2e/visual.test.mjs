@@ -124,6 +124,64 @@ describe("the visual editor", () => {
   });
 });
 
+describe("a long note in the visual editor", () => {
+  // 1,500 paragraphs: long enough that only the blocks near the viewport are drawn.
+  const paragraphs = Array.from({ length: 1500 }, (_, i) => `Paragraph ${i + 1} of a long note, with enough words to wrap once or twice in the window.`);
+  const LONG_NOTE = `# Long\n\n${paragraphs.join("\n\n")}\n`;
+  let app;
+  before(async () => {
+    app = await launchOn({ "Long.md": LONG_NOTE }, { editorMode: "visual" });
+  });
+  after(() => app?.close());
+
+  // The top-level block at a height of the scroll area (the first one below
+  // it, between two blocks), as the window draws it.
+  const blockAt = (app, fraction) =>
+    inPage(
+      app,
+      `const area = document.querySelector(".rich-scroll").getBoundingClientRect();
+       const y = area.top + area.height * arguments[0];
+       const at = [...document.querySelectorAll(".rich-scroll .ProseMirror > *")].find((block) => block.getBoundingClientRect().bottom >= y);
+       return at ? { box: at.classList.contains("offscreen-block"), text: at.textContent } : null;`,
+      fraction,
+    );
+
+  test("what is on screen is drawn wherever the note is scrolled, and typing there changes only that paragraph", async () => {
+    await openNote(app, "Long.md");
+    await waitForVisualEditor(app);
+    const counts = () =>
+      inPage(app, "const pm = document.querySelector('.rich-scroll .ProseMirror'); return [pm.children.length, pm.querySelectorAll(':scope > .offscreen-block').length]");
+    const [blocks, boxes] = await counts();
+    assert.equal(blocks, 1501);
+    assert.ok(boxes > 1200, `${boxes} of ${blocks} blocks are boxes`);
+
+    await inPage(app, "const area = document.querySelector('.rich-scroll'); area.scrollTop = area.scrollHeight / 2");
+    await waitFor(async () => {
+      const points = await Promise.all([0.1, 0.5, 0.9].map((fraction) => blockAt(app, fraction)));
+      return points.every((point) => point && !point.box);
+    }, { what: "the blocks in view to be drawn" });
+    const middle = await blockAt(app, 0.5);
+    assert.match(middle.text, /^Paragraph \d+ of a long note/);
+    // Once drawn, the view stays where it is.
+    await sleep(500);
+    assert.deepEqual(await blockAt(app, 0.5), middle);
+    await app.screenshot("visual-long-note-middle");
+
+    const number = Number(/^Paragraph (\d+)/.exec(middle.text)[1]);
+    await app.session.click(await app.session.findByXPath(`//div[contains(@class, "ProseMirror")]/p[starts-with(., "Paragraph ${number} ")]`));
+    await app.session.press(KEY.end);
+    await app.session.typeKeys("!");
+    await waitForDisk(app, "Long.md", LONG_NOTE.replace(`${paragraphs[number - 1]}\n`, `${paragraphs[number - 1]}!\n`));
+  });
+
+  test("Ctrl+End reaches the end of the note, beyond what is drawn", async () => {
+    await app.session.press(KEY.control, KEY.end);
+    await app.session.typeKeys("?");
+    await waitFor(() => disk(app, "Long.md").endsWith("in the window.?\n"), { what: "the mark at the note's end" });
+    assert.equal((await blockAt(app, 0.9))?.box, false);
+  });
+});
+
 describe("what a note holds is never fetched or run", () => {
   let app;
   let server;

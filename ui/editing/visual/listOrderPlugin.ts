@@ -3,26 +3,13 @@ import { bulletListSchema, listItemSchema, orderedListSchema } from "@milkdown/k
 import type { Node } from "@milkdown/kit/prose/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@milkdown/kit/prose/state";
 import { $prose } from "@milkdown/kit/utils";
+import { replacedBlocks } from "./replacedBlocks";
 
 // The preset keeps ordered items' labels ("1.", "2.") and the kind of their
 // list in step after every transaction by walking the whole document, which
 // on a long note costs more than the keystroke itself. The same rules are
 // applied here only to the top-level blocks a transaction replaced: all the
 // others were left in step by the transactions before.
-
-/** The top-level blocks of `after` that are not in `before`, by identity: [first, end). */
-export function replacedBlocks(before: Node, after: Node): [number, number] {
-  let start = 0;
-  const shorter = Math.min(before.childCount, after.childCount);
-  while (start < shorter && before.child(start) === after.child(start)) start++;
-  let end = after.childCount;
-  let endBefore = before.childCount;
-  while (end > start && endBefore > start && before.child(endBefore - 1) === after.child(end - 1)) {
-    end--;
-    endBefore--;
-  }
-  return [start, end];
-}
 
 function keepListsInStep(ctx: Ctx, transactions: readonly Transaction[], oldState: EditorState, newState: EditorState) {
   if (oldState.doc === newState.doc) return null;

@@ -49,6 +49,7 @@ import { ImagePlaceholderView } from "./ImagePlaceholderView";
 import { applyLink } from "./linkAction";
 import { linkMarkView } from "./linkMarkView";
 import { listOrderPlugin } from "./listOrderPlugin";
+import { offscreenBlocksPlugin } from "./offscreenBlocks";
 import { CHANGES_MEANING_MESSAGE, changesMeaning } from "./meaningCheck";
 import { codeBlockWithMeta, imageWithTextAttributes } from "./schemaOverrides";
 import { syncSelectionFromDom } from "./selectionRepair";
@@ -112,6 +113,7 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
         view: () => ({ update: (view, previous) => setup.onUpdate(view.state.doc !== previous.doc) }),
       }),
   );
+  const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx)));
   const repairThenProceed = (view: EditorView) => {
     syncSelectionFromDom(view);
     return false;
@@ -139,6 +141,7 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
     .use(listOrderPlugin)
     .use(codeBlockWithMeta)
     .use(imageWithTextAttributes)
+    .use(offscreenBlocks)
     .use(gfm)
     .use(history)
     .use(clipboard)
