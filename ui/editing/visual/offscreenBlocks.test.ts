@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { Selection, TextSelection } from "@milkdown/kit/prose/state";
+import { AllSelection, Selection, TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it } from "vitest";
 import { OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 import { createVisualSession, type VisualSession } from "./visualSession";
@@ -101,6 +101,16 @@ describe("a long note in the visual editor", () => {
     session.view.dispatch(paste.setSelection(Selection.atEnd(paste.doc)));
     expect(boxCount(root)).toBeGreaterThan(session.view.state.doc.childCount / 2);
     expect(session.serializeBody()).toBe(`${LONG}\n${LONG}`);
+  });
+
+  it("deleting everything and undoing it draws again only around the selection", async () => {
+    const { session, root } = await openBody(LONG);
+    selectText(session, "Paragraph 450 ");
+    session.view.dispatch(session.view.state.tr.setSelection(new AllSelection(session.view.state.doc)).deleteSelection());
+    expect(boxCount(root)).toBe(0);
+    expect(session.run({ kind: "undo" })).toBe(true);
+    expect(session.serializeBody()).toBe(LONG);
+    expect(boxCount(root)).toBeGreaterThan(session.view.state.doc.childCount / 2);
   });
 
   it("a short note draws every block as it always did", async () => {

@@ -129,6 +129,12 @@ function withDrawn(
   return { ...state, drawn: drawn.add(doc, added), flipped: DecorationSet.create(doc, added) };
 }
 
+function aroundSelection(doc: Node, selection: Selection): Range {
+  const head = doc.resolve(selection.head).index(0);
+  const first = Math.max(0, head - FIRST_DRAWN_BLOCKS / 2);
+  return { from: positionOfBlock(doc, first), to: positionOfBlock(doc, first + FIRST_DRAWN_BLOCKS) };
+}
+
 function clampRange(range: Range, doc: Node): Range {
   const size = doc.content.size;
   return { from: Math.min(range.from, size), to: Math.min(range.to, size) };
@@ -148,9 +154,16 @@ function applyTransaction(tr: Transaction, value: OffscreenState, state: EditorS
   const next = { ...value, ...range };
   // Blocks a change made are drawn: they are where the user is working.
   const made = tr.docChanged ? replacedBlocks(tr.before, tr.doc) : ([0, 0] as [number, number]);
-  if (asked || made[1] - made[0] > MAX_NEW_DRAWN) {
+  if (asked) {
     const drawn = drawnFor(tr.doc, range, state.selection);
     return { ...next, drawn, flipped: flipsBetween(before, drawn, tr.doc) };
+  }
+  if (made[1] - made[0] > MAX_NEW_DRAWN) {
+    // The mapped range may now span the whole change (an undone deletion of
+    // everything): draw around the selection, where the view will scroll to.
+    const around = aroundSelection(tr.doc, state.selection);
+    const drawn = drawnFor(tr.doc, around, state.selection);
+    return { ...next, ...around, drawn, flipped: flipsBetween(before, drawn, tr.doc) };
   }
   if (!tr.docChanged && !tr.selectionSet) return value.flipped === DecorationSet.empty ? value : { ...value, flipped: DecorationSet.empty };
   return withDrawn(next, before, tr.doc, made, state.selection);
@@ -362,7 +375,9 @@ class ViewportFollower {
     const drawnEnd = end.depth === 0 ? end.index(0) : end.index(0) + 1;
     const roomAbove = drawnFirst === 0 ? Infinity : first - drawnFirst;
     const roomBelow = drawnEnd >= doc.childCount ? Infinity : drawnEnd - last - 1;
-    if (roomAbove >= margin / 2 && roomBelow >= margin / 2) return;
+    // Far more drawn than the viewport needs (after a large change) is as bad as too little.
+    const tooMany = drawnEnd - drawnFirst > 2 * (last - first + 1 + 2 * margin);
+    if (roomAbove >= margin / 2 && roomBelow >= margin / 2 && !tooMany) return;
 
     const wantFirst = Math.max(0, first - margin);
     const wantEnd = Math.min(doc.childCount, last + 1 + margin);
