@@ -149,24 +149,22 @@ function initialState(state: EditorState, remembered: Range | null): OffscreenSt
 function applyTransaction(tr: Transaction, value: OffscreenState, state: EditorState): OffscreenState {
   if (!value.enabled) return value;
   const asked = tr.getMeta(offscreenKey) as Range | undefined;
-  const range = asked ?? { from: tr.mapping.map(value.from, -1), to: tr.mapping.map(value.to, 1) };
+  if (!tr.docChanged && !tr.selectionSet && !asked) {
+    return value.flipped === DecorationSet.empty ? value : { ...value, flipped: DecorationSet.empty };
+  }
   const before = tr.docChanged ? value.drawn.map(tr.mapping, tr.doc) : value.drawn;
-  const next = { ...value, ...range };
-  // Blocks a change made are drawn: they are where the user is working.
-  const made = tr.docChanged ? replacedBlocks(tr.before, tr.doc) : ([0, 0] as [number, number]);
-  if (asked) {
+  const redraw = (range: Range): OffscreenState => {
     const drawn = drawnFor(tr.doc, range, state.selection);
-    return { ...next, drawn, flipped: flipsBetween(before, drawn, tr.doc) };
-  }
-  if (made[1] - made[0] > MAX_NEW_DRAWN) {
-    // The mapped range may now span the whole change (an undone deletion of
-    // everything): draw around the selection, where the view will scroll to.
-    const around = aroundSelection(tr.doc, state.selection);
-    const drawn = drawnFor(tr.doc, around, state.selection);
-    return { ...next, ...around, drawn, flipped: flipsBetween(before, drawn, tr.doc) };
-  }
-  if (!tr.docChanged && !tr.selectionSet) return value.flipped === DecorationSet.empty ? value : { ...value, flipped: DecorationSet.empty };
-  return withDrawn(next, before, tr.doc, made, state.selection);
+    return { ...value, ...range, drawn, flipped: flipsBetween(before, drawn, tr.doc) };
+  };
+  if (asked) return redraw(asked);
+  const made = tr.docChanged ? replacedBlocks(tr.before, tr.doc) : ([0, 0] as [number, number]);
+  // The mapped range may now span the whole change (an undone deletion of
+  // everything): draw around the selection, where the view will scroll to.
+  if (made[1] - made[0] > MAX_NEW_DRAWN) return redraw(aroundSelection(tr.doc, state.selection));
+  const range = { from: tr.mapping.map(value.from, -1), to: tr.mapping.map(value.to, 1) };
+  // Blocks a change made are drawn: they are where the user is working.
+  return withDrawn({ ...value, ...range }, before, tr.doc, made, state.selection);
 }
 
 /** What the last transaction said of a block's drawing, if anything. */
@@ -269,24 +267,21 @@ function drawnBlock(
   innerDecorations: Parameters<NodeViewConstructor>[4],
   own: NodeViewConstructor | undefined,
 ): NodeView {
+  let current = node;
+  const keep = (next: Node, nextDecorations: readonly Decoration[]) => {
+    if (flipOf(nextDecorations) === false || !next.sameMarkup(current)) return false;
+    current = next;
+    return true;
+  };
   if (own) {
     const inner = own(node, view, getPos, decorations, innerDecorations);
     const update = inner.update?.bind(inner);
     inner.update = (next, nextDecorations, nextInner) =>
-      flipOf(nextDecorations) !== false && (update ? update(next, nextDecorations, nextInner) : next.sameMarkup(node));
+      update ? flipOf(nextDecorations) !== false && update(next, nextDecorations, nextInner) : keep(next, nextDecorations);
     return inner;
   }
   const { dom, contentDOM } = DOMSerializer.renderSpec(document, node.type.spec.toDOM!(node));
-  let current = node;
-  return {
-    dom,
-    contentDOM,
-    update(next, nextDecorations) {
-      if (flipOf(nextDecorations) === false || !next.sameMarkup(current)) return false;
-      current = next;
-      return true;
-    },
-  };
+  return { dom, contentDOM, update: keep };
 }
 
 /** The scrolling element the editor sits in. */
