@@ -3,7 +3,7 @@ import { bulletListSchema, listItemSchema, orderedListSchema } from "@milkdown/k
 import type { Node } from "@milkdown/kit/prose/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@milkdown/kit/prose/state";
 import { $prose } from "@milkdown/kit/utils";
-import { replacedBlocks } from "./replacedBlocks";
+import { replacedBlocks } from "./topLevelBlocks";
 
 // The preset keeps ordered items' labels ("1.", "2.") and the kind of their
 // list in step after every transaction by walking the whole document, which

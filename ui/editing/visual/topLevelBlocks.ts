@@ -13,3 +13,8 @@ export function replacedBlocks(before: Node, after: Node): [number, number] {
   }
   return [start, end];
 }
+
+/** Where the top-level block `index` of `doc` starts (the document's end past the last). */
+export function positionOfBlock(doc: Node, index: number): number {
+  return index >= doc.childCount ? doc.content.size : doc.resolve(0).posAtIndex(index, 0);
+}
