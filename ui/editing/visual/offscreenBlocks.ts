@@ -50,20 +50,26 @@ function blockDecoration(start: number, block: Node, spec: Flip = DRAWN): Decora
   return Decoration.node(start, start + block.nodeSize, {}, spec);
 }
 
-/** The top-level blocks overlapping `range`, and those holding either end of the selection. */
-function drawnFor(doc: Node, range: DrawnRange, selection: Selection): DecorationSet {
-  const drawn: Decoration[] = [];
-  doc.forEach((block, start) => {
-    const end = start + block.nodeSize;
-    const near = end > range.from && start < range.to;
-    const selected = touches(start, end, selection.from) || touches(start, end, selection.to);
-    if (near || selected) drawn.push(blockDecoration(start, block));
-  });
-  return DecorationSet.create(doc, drawn);
+/** Indices of the top-level blocks holding either end of the selection (both neighbours of a position between two). */
+function selectedBlocks(doc: Node, selection: Selection): Set<number> {
+  const blocks = new Set<number>();
+  for (const position of [selection.from, selection.to]) {
+    const at = doc.resolve(position);
+    blocks.add(Math.min(at.index(0), doc.childCount - 1));
+    if (at.depth === 0 && at.index(0) > 0) blocks.add(at.index(0) - 1);
+  }
+  return blocks;
 }
 
-function touches(start: number, end: number, position: number): boolean {
-  return position >= start && position <= end;
+/** The top-level blocks overlapping `range`, and those holding either end of the selection. */
+function drawnFor(doc: Node, range: DrawnRange, selection: Selection): DecorationSet {
+  const selected = selectedBlocks(doc, selection);
+  const drawn: Decoration[] = [];
+  doc.forEach((block, start, index) => {
+    const near = start + block.nodeSize > range.from && start < range.to;
+    if (near || selected.has(index)) drawn.push(blockDecoration(start, block));
+  });
+  return DecorationSet.create(doc, drawn);
 }
 
 /** Whether the top-level block at `start` is drawn in full. */
@@ -93,14 +99,8 @@ function withDrawn(
   [first, end]: [number, number],
   selection: Selection,
 ): OffscreenState {
-  const wanted = new Set<number>();
+  const wanted = selectedBlocks(doc, selection);
   for (let index = first; index < end; index++) wanted.add(index);
-  for (const position of [selection.from, selection.to]) {
-    const at = doc.resolve(position);
-    wanted.add(Math.min(at.index(0), doc.childCount - 1));
-    // A position between two blocks touches both.
-    if (at.depth === 0 && at.index(0) > 0) wanted.add(at.index(0) - 1);
-  }
   const added: Decoration[] = [];
   for (const index of wanted) {
     const start = positionOfBlock(doc, index);

@@ -32,7 +32,8 @@ interface BlockBox {
 
 /** Sizes for boxes: measured where a block was drawn, estimated from its text where it never was. */
 export class BoxSizes {
-  private readonly measured = new WeakMap<Node, BlockBox>();
+  /** Each block's box: measured once it was drawn, or estimated until then. */
+  private readonly boxes = new WeakMap<Node, BlockBox>();
   private metrics: { lineHeight: number; charWidth: number; width: number } | null = null;
 
   remember(node: Node, dom: HTMLElement): void {
@@ -40,7 +41,7 @@ export class BoxSizes {
     const style = getComputedStyle(dom);
     const height = dom.getBoundingClientRect().height;
     if (!(height > 0)) return;
-    this.measured.set(node, {
+    this.boxes.set(node, {
       height,
       marginTop: parseFloat(style.marginTop) || 0,
       marginBottom: parseFloat(style.marginBottom) || 0,
@@ -48,7 +49,7 @@ export class BoxSizes {
   }
 
   of(node: Node, view: EditorView): BlockBox {
-    return this.measured.get(node) ?? this.estimate(node, view);
+    return this.boxes.get(node) ?? this.estimate(node, view);
   }
 
   private estimate(node: Node, view: EditorView): BlockBox {
@@ -67,7 +68,7 @@ export class BoxSizes {
     if (node.isTextblock) count(node);
     else node.descendants((child) => (child.isTextblock ? (count(child), false) : true));
     const box = { height: Math.max(1, lines) * lineHeight, marginTop: 0, marginBottom: 0 };
-    this.measured.set(node, box);
+    this.boxes.set(node, box);
     return box;
   }
 
