@@ -8,7 +8,7 @@ import react from "@vitejs/plugin-react";
 const VISUAL_EDITOR_PACKAGES = new RegExp(
   "node_modules/(@milkdown/|prosemirror-|orderedmap/|rope-sequence/|remark-|mdast-|micromark|unified/|unist-|vfile|" +
     "bail/|ccount/|decode-named-character-reference/|devlop/|escape-string-regexp/|extend/|is-plain-obj/|" +
-    "longest-streak/|markdown-table/|nanoid/|trough/|zwitch/)",
+    "longest-streak/|markdown-table/|nanoid/|trough/|zwitch/|diff/)",
 );
 
 function chunkFor(id: string): string | null {

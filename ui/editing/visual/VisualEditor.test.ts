@@ -5,6 +5,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FOOTNOTE_NOTICE } from "../frontMatter";
 import { TOO_LONG_NOTICE, VISUAL_EDITOR_LIMIT, VisualEditor, type VisualEditorProps } from "./VisualEditor";
 
+// A creation that fails, for the one test of the failure's notice.
+const creation = vi.hoisted(() => ({ failure: null as Error | null }));
+vi.mock("./visualSession", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./visualSession")>();
+  return {
+    ...actual,
+    createVisualSession: (setup: Parameters<typeof actual.createVisualSession>[0]) =>
+      creation.failure ? Promise.reject(creation.failure) : actual.createVisualSession(setup),
+  };
+});
+
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
 Range.prototype.getBoundingClientRect ??= () => new DOMRect();
@@ -118,8 +129,12 @@ describe("VisualEditor", () => {
   });
 
   it("keeps a failure until it is mounted again", async () => {
-    show({ text: "We moved from the ~old~ way.\n" });
-    await settled(() => expect($(".rich-notice span")?.textContent).toMatch(/^This note could not be opened in the visual editor\. /));
+    creation.failure = new Error("The note was not read.");
+    show({ text: "Some note.\n" });
+    await settled(() =>
+      expect($(".rich-notice span")?.textContent).toBe("This note could not be opened in the visual editor. The note was not read."),
+    );
+    creation.failure = null;
     show({ text: "Plain now.\n" });
     expect($(".rich-notice")).not.toBeNull();
     expect($(".rich-editor > article.markdown-preview")?.textContent).toContain("Plain now.");

@@ -1,14 +1,18 @@
 import MarkdownIt, { type StateCore } from "markdown-it";
 
-// Whether writing a note back changes what it says. Both texts are rendered
-// with CommonMark, tables and strikethrough, raw HTML kept, and compared. The
-// serializer's own normalisations (other bullet and rule characters, "#"
-// headings, fences, escapes, renumbered lists) render the same. Two need help:
+// How Markdown reads, to tell whether writing a block back changes what it
+// says. Texts are rendered with CommonMark, tables and strikethrough, raw HTML
+// kept, as the preview does, and compared. The serializer's own
+// normalisations (other bullet and rule characters, "#" headings, fences,
+// escapes, renumbered lists) render the same. Three need help:
 // - bare addresses ("www.example.com", "https://example.com") are links to the
 //   editor, as in GitHub Markdown, and come back as explicit links; so they
 //   are read as links on both sides;
 // - a done task written "[X]" comes back as "[x]", which this renderer shows
-//   as plain text; so that box is read in lower case on both sides.
+//   as plain text; so that box is read in lower case on both sides;
+// - a link whose whole text is bold (or italic, struck) comes back as bold
+//   text that is a link ("[**a**](u)" as "**[a](u)**"), which looks the
+//   same; so the link is read inside the mark on both sides.
 
 const renderer = new MarkdownIt({ html: true, linkify: true, typographer: false });
 renderer.linkify.set({ fuzzyLink: true });
@@ -29,9 +33,36 @@ renderer.core.ruler.push("task_box_case", (state: StateCore) => {
   return true;
 });
 
-export function changesMeaning(before: string, after: string): boolean {
-  return before !== after && renderer.render(before) !== renderer.render(after);
+const MARK_INSIDE_LINK = /<a((?: [^>]*)?)><(strong|em|s)>((?:(?!<\/?a[ >]|<\/?\2>)[\s\S])*)<\/\2><\/a>/g;
+
+function read(text: string): string {
+  let html = renderer.render(text);
+  for (let before = ""; before !== html; ) {
+    before = html;
+    html = html.replace(MARK_INSIDE_LINK, "<$2><a$1>$3</a></$2>");
+  }
+  return html;
 }
 
-export const CHANGES_MEANING_MESSAGE =
-  "Editing it here would change how some of its Markdown reads. You can read it here and edit it in Markdown mode.";
+/** How `text` reads, as HTML; `definitions` are link definitions from elsewhere in the note. */
+export function renderMeaning(text: string, definitions = ""): string {
+  // Only a text with a "]" can use a definition.
+  return read(definitions === "" || !text.includes("]") ? text : text + "\n\n" + definitions);
+}
+
+/**
+ * The note's link definitions written out again, so that a block read on its
+ * own resolves "[text][label]" as it does in the whole note.
+ */
+export function linkDefinitionsOf(text: string): string {
+  if (!text.includes("]:")) return "";
+  const env: { references?: Record<string, { href: string; title: string }> } = {};
+  renderer.parse(text, env);
+  return Object.entries(env.references ?? {})
+    .map(([label, { href, title }]) => {
+      const titled = title ? ` "${title.replace(/["\\]/g, "\\$&")}"` : "";
+      // Labels are kept as written (escapes included), folded to upper case.
+      return `[${label}]: <${href.replace(/[<>\n]/g, encodeURIComponent)}>${titled}`;
+    })
+    .join("\n");
+}

@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 import { TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it } from "vitest";
-import { CHANGES_MEANING_MESSAGE } from "./meaningCheck";
 import { createVisualSession, type VisualSession } from "./visualSession";
 
 // The editor itself, on the real framework: what it writes back, how its
@@ -42,32 +41,30 @@ describe("what the editor writes back", () => {
     expect(session.serializeBody()).toBe("## Intro\n\n```js title=\"app.js\" {2}\nlet a = 1;\n```\n\n```\nplain\n```\n");
   });
 
-  it("writes the framework's normal form, not the note's own spelling", async () => {
-    const { session } = await openBody("Title\n=====\n\n- a\n- b\n\n1) x\n1) y\n\n---\n\n_em_ __strong__\n");
-    expect(session.serializeBody()).toBe("# Title\n\n* a\n* b\n\n1. x\n2. y\n\n***\n\n_em_ __strong__\n");
+  it("writes the note's own spelling back, not the framework's, around an edit", async () => {
+    const body = "Title\n=====\n\n- a\n- b\n\n1) x\n1) y\n\n---\n\n_em_ __strong__\n";
+    const { session } = await openBody(body);
+    expect(session.serializeBody()).toBe(body);
+    session.view.dispatch(session.view.state.tr.insertText("!", 6));
+    expect(session.serializeBody()).toBe(body.replace("Title", "Title!"));
   });
 
-  it("refuses a note whose Markdown would come back meaning something else", async () => {
-    await expect(openBody("We moved from the ~old~ way.\n")).rejects.toThrow(CHANGES_MEANING_MESSAGE);
-    await expect(openBody("-     code first in an item\n")).rejects.toThrow(CHANGES_MEANING_MESSAGE);
-  });
-
-  it("refuses outside text that would come back meaning something else, and keeps what it shows", async () => {
-    const { session } = await openBody("Fine.\n");
-    expect(() => session.replaceBody("Now ~struck~ text.\n")).toThrow(CHANGES_MEANING_MESSAGE);
-    expect(session.serializeBody()).toBe("Fine.\n");
-    session.replaceBody("Other.\n");
-    expect(session.serializeBody()).toBe("Other.\n");
+  it("keeps blocks it would write back with another meaning, also in text from outside", async () => {
+    const { session } = await openBody("We moved from the ~old~ way.\n\nFine.\n");
+    expect(session.blocksKeptAsWritten().size).toBe(1);
+    session.replaceBody("Fine.\n\n-     code first in an item\n");
+    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["bullet_list"]);
+    expect(session.serializeBody()).toBe("Fine.\n\n-     code first in an item\n");
   });
 });
 
 describe("task list toggle", () => {
   it.each([
     ["a paragraph becomes an open task", "Buy milk\n", "* [ ] Buy milk\n"],
-    ["a plain item becomes an open task", "- Buy milk\n", "* [ ] Buy milk\n"],
-    ["an open task becomes a plain item", "- [ ] Buy milk\n", "* Buy milk\n"],
-    ["a done task becomes a plain item", "- [x] Buy milk\n", "* Buy milk\n"],
-    ["only the item around the cursor changes", "- [x] Buy milk\n- [ ] Call Ana\n", "* Buy milk\n* [ ] Call Ana\n"],
+    ["a plain item becomes an open task", "- Buy milk\n", "- [ ] Buy milk\n"],
+    ["an open task becomes a plain item", "- [ ] Buy milk\n", "- Buy milk\n"],
+    ["a done task becomes a plain item", "+ [x] Buy milk\n", "+ Buy milk\n"],
+    ["only the item around the cursor changes", "- [x] Buy milk\n- [ ] Call Ana\n", "- Buy milk\n- [ ] Call Ana\n"],
   ])("%s", async (_, body, written) => {
     const { session } = await openBody(body);
     expect(session.run({ kind: "taskList" })).toBe(true);
@@ -142,13 +139,13 @@ describe("how a note is drawn", () => {
     const { session, root } = await openBody("- [ ] water\n- [ ] call\n", () => editable);
     const first = () => root.querySelector("li input") as HTMLInputElement;
     first().click();
-    expect(session.serializeBody()).toBe("* [x] water\n* [ ] call\n");
+    expect(session.serializeBody()).toBe("- [x] water\n- [ ] call\n");
 
     editable = false;
     session.setEditable(() => editable);
     first().click();
     expect(first().checked).toBe(true);
-    expect(session.serializeBody()).toBe("* [x] water\n* [ ] call\n");
+    expect(session.serializeBody()).toBe("- [x] water\n- [ ] call\n");
   });
 });
 

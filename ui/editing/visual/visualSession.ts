@@ -9,8 +9,9 @@ import {
   editorStateOptionsCtx,
   editorViewCtx,
   editorViewOptionsCtx,
-  parserCtx,
   prosePluginsCtx,
+  remarkCtx,
+  remarkStringifyOptionsCtx,
   rootCtx,
   schemaCtx,
   serializerCtx,
@@ -41,17 +42,20 @@ import {
   toggleStrikethroughCommand,
 } from "@milkdown/kit/preset/gfm";
 import { EditorState, Plugin, PluginKey } from "@milkdown/kit/prose/state";
+import type { Node } from "@milkdown/kit/prose/model";
 import type { EditorView } from "@milkdown/kit/prose/view";
-import { $prose } from "@milkdown/kit/utils";
-import { BlockSerializer } from "./blockSerializer";
+import { $ctx, $prose } from "@milkdown/kit/utils";
 import type { FormatAction } from "./formatAction";
 import { ImagePlaceholderView } from "./ImagePlaceholderView";
 import { applyLink } from "./linkAction";
 import { linkMarkView } from "./linkMarkView";
 import { listOrderPlugin } from "./listOrderPlugin";
 import { offscreenBlocksPlugin } from "./offscreenBlocks";
-import { CHANGES_MEANING_MESSAGE, changesMeaning } from "./meaningCheck";
+import { keptBlocksPlugin } from "./keptBlocks";
+import { type KeptSource, readKeptSource } from "./keptSource";
 import { codeBlockWithMeta, imageWithTextAttributes } from "./schemaOverrides";
+import { SourceKeepingWriter } from "./sourceKeepingWriter";
+import { writingStyleOf } from "./sourceStyle";
 import { syncSelectionFromDom } from "./selectionRepair";
 import { TaskItemView } from "./TaskItemView";
 import { toggleTaskList } from "./taskListToggle";
@@ -75,8 +79,12 @@ export interface VisualSession {
   /** The ProseMirror view the editor draws into. */
   readonly view: EditorView;
   toolbarState(): ToolbarState;
-  /** The document as Markdown, exactly as the framework's serializer writes it. */
+  /** The document as Markdown: the note's own text, changed only where the person changed it. */
   serializeBody(): string;
+  /** The body as last read from outside, with where each of its blocks was written. */
+  keptSource(): KeptSource;
+  /** Top-level nodes shown but not edited, because the editor could not write them back alike. */
+  blocksKeptAsWritten(): ReadonlySet<Node>;
   run(action: FormatAction): boolean;
   repairSelection(): void;
   focus(): void;
@@ -99,9 +107,13 @@ const CONTENT_ATTRIBUTES = {
   spellcheck: "true",
 };
 
-/** Refuses a body whose Markdown the editor would write back with another meaning. */
-function checkMeaningKept(body: string, written: string): void {
-  if (changesMeaning(body, written)) throw new Error(CHANGES_MEANING_MESSAGE);
+/** The writer of the body last read from outside, which knows where each of its blocks came from. */
+export const keptWriterSlice = $ctx<SourceKeepingWriter | null, "fernleafKeptWriter">(null, "fernleafKeptWriter");
+
+function keptWriterFor(ctx: Ctx, body: string): SourceKeepingWriter {
+  const schema = ctx.get(schemaCtx);
+  const kept = readKeptSource(body, schema, ctx.get(remarkCtx));
+  return new SourceKeepingWriter(kept, ctx.get(serializerCtx), schema.topNodeType);
 }
 
 /** The framework's editor with the application's presets, overrides, views and change listener. */
@@ -114,6 +126,9 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
       }),
   );
   const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx)));
+  const keptBlocks = $prose((ctx) =>
+    keptBlocksPlugin(() => ctx.get(keptWriterSlice.key)?.unfaithfulNodes() ?? new Set()),
+  );
   const repairThenProceed = (view: EditorView) => {
     syncSelectionFromDom(view);
     return false;
@@ -121,7 +136,14 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
   return Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, setup.root);
-      ctx.set(defaultValueCtx, setup.body);
+      // The body is read block by block below, keeping where each block came from.
+      ctx.set(defaultValueCtx, "");
+      ctx.update(editorStateOptionsCtx, (previous) => (options) => {
+        const writer = keptWriterFor(ctx, setup.body);
+        ctx.set(keptWriterSlice.key, writer);
+        return previous({ ...options, doc: writer.kept.doc });
+      });
+      ctx.update(remarkStringifyOptionsCtx, (previous) => ({ ...previous, ...writingStyleOf(setup.body) }));
       // No element ids made from a note's headings: nothing links to them, and
       // they could collide with the page's own.
       ctx.set(headingIdGenerator.key, () => "");
@@ -137,11 +159,13 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
         handleDOMEvents: { keydown: repairThenProceed, beforeinput: repairThenProceed },
       }));
     })
+    .use(keptWriterSlice)
     .use(COMMONMARK)
     .use(listOrderPlugin)
     .use(codeBlockWithMeta)
     .use(imageWithTextAttributes)
     .use(offscreenBlocks)
+    .use(keptBlocks)
     .use(gfm)
     .use(history)
     .use(clipboard)
@@ -154,9 +178,7 @@ export async function createVisualSession(setup: VisualSessionSetup): Promise<Vi
   await editor.create();
   try {
     if (setup.cancelled?.()) throw new Error(CANCELLED);
-    const session = new MilkdownSession(editor.ctx, editor);
-    checkMeaningKept(setup.body, session.serializeBody());
-    return session;
+    return new MilkdownSession(editor.ctx, editor);
   } catch (error) {
     await editor.destroy().catch(() => undefined);
     throw error;
@@ -177,14 +199,25 @@ function skipScrollAnchoring(view: EditorView): void {
 }
 
 class MilkdownSession implements VisualSession {
-  private readonly serializer: BlockSerializer;
-
   constructor(
     private readonly ctx: Ctx,
     private readonly editor: Editor,
   ) {
-    this.serializer = new BlockSerializer(ctx.get(serializerCtx), ctx.get(schemaCtx).topNodeType);
     skipScrollAnchoring(this.view);
+  }
+
+  private get writer(): SourceKeepingWriter {
+    const writer = this.ctx.get(keptWriterSlice.key);
+    if (!writer) throw new Error("The note was not read.");
+    return writer;
+  }
+
+  keptSource(): KeptSource {
+    return this.writer.kept;
+  }
+
+  blocksKeptAsWritten(): ReadonlySet<Node> {
+    return this.writer.unfaithfulNodes();
   }
 
   get view(): EditorView {
@@ -196,7 +229,7 @@ class MilkdownSession implements VisualSession {
   }
 
   serializeBody(): string {
-    return this.serializer.markdown(this.view.state.doc);
+    return this.writer.markdown(this.view.state.doc);
   }
 
   run(action: FormatAction): boolean {
@@ -248,13 +281,9 @@ class MilkdownSession implements VisualSession {
   }
 
   replaceBody(body: string): void {
-    const doc = this.ctx.get(parserCtx)(body);
-    checkMeaningKept(body, this.serializer.markdown(doc));
-    const options = this.ctx.get(editorStateOptionsCtx)({
-      schema: this.ctx.get(schemaCtx),
-      doc,
-      plugins: this.ctx.get(prosePluginsCtx),
-    });
+    const writer = keptWriterFor(this.ctx, body);
+    this.ctx.set(keptWriterSlice.key, writer);
+    const options = { schema: this.ctx.get(schemaCtx), doc: writer.kept.doc, plugins: this.ctx.get(prosePluginsCtx) };
     this.view.updateState(EditorState.create(options));
   }
 
