@@ -20,11 +20,30 @@ export const EMPTY_TOOLBAR_STATE: ToolbarState = {
   table: false,
 };
 
+/**
+ * Whether each mark is pressed: for a selection, when all of its text carries
+ * the mark; for a caret, the marks about to be typed, else those before it.
+ */
+function activeMarks(state: EditorState): (name: string) => boolean {
+  const { selection, storedMarks, doc } = state;
+  if (!selection.empty) {
+    let texts = 0;
+    const counts = new Map<string, number>();
+    doc.nodesBetween(selection.from, selection.to, (node) => {
+      if (!node.isText) return true;
+      texts++;
+      for (const mark of node.marks) counts.set(mark.type.name, (counts.get(mark.type.name) ?? 0) + 1);
+      return false;
+    });
+    if (texts > 0) return (name) => counts.get(name) === texts;
+  }
+  const marks = storedMarks ?? selection.$from.marks();
+  return (name) => marks.some((mark) => mark.type.name === name);
+}
+
 export function toolbarStateOf(state: EditorState): ToolbarState {
   const { $from } = state.selection;
-  // Marks about to be typed win over the marks already at the cursor.
-  const marks = state.storedMarks ?? $from.marks();
-  const active = (name: string) => marks.some((mark) => mark.type.name === name);
+  const active = activeMarks(state);
   let heading = 0;
   let table = false;
   for (let depth = $from.depth; depth >= 0; depth--) {

@@ -156,10 +156,29 @@ describe("toolbar state", () => {
     ["**bold** *it* ~~gone~~", "one", { bold: false, italic: false, code: false, strike: true, heading: 0, table: false }],
     ["### A `code` title", "ode", { bold: false, italic: false, code: true, strike: false, heading: 3, table: false }],
     ["| a | b |\n|---|---|\n| one | two |", "two", { bold: false, italic: false, code: false, strike: false, heading: 0, table: true }],
-  ])("in %j from inside %j", async (body, at, expected) => {
+    // A selection that starts where the mark does: the marks of the selected text count, not those before it.
+    ["plain **bold**", "bold", { bold: true, italic: false, code: false, strike: false, heading: 0, table: false }],
+    ["before `code` after", "code", { bold: false, italic: false, code: true, strike: false, heading: 0, table: false }],
+  ])("in %j with %j selected", async (body, at, expected) => {
     const { session } = await openBody(body + "\n");
     select(session, at);
     expect(session.toolbarState()).toEqual(expected);
+  });
+
+  it("presses a mark for a selection only when all of its text carries it; a caret takes the marks before it", async () => {
+    const { session } = await openBody("plain **bold** plain\n");
+    const { view } = session;
+    const pressedFor = (from: number, to = from) => {
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, to)));
+      return session.toolbarState().bold;
+    };
+    expect([pressedFor(7, 11), pressedFor(5, 11), pressedFor(7), pressedFor(9), pressedFor(11)]).toEqual([
+      true,
+      false,
+      false,
+      true,
+      true,
+    ]);
   });
 
   it("follows the marks about to be typed", async () => {
