@@ -48,15 +48,41 @@ const PLAN = "---\ntitle: Plan\ntags: [garden, spring]\n---\n# Plan\n\n- dig\n- 
 const TASKS = "# Tasks\n\n- [ ] water the plants\n- [ ] call Ana\n";
 const LOG = "# Log\n\nfirst entry\n";
 const FOOTNOTES = "A claim.[^1]\n\n[^1]: Its source.\n";
+// What other tools read in the same folder: wiki links, tags, callouts,
+// reference definitions, a table padded by hand.
+const VAULT_NOTE = [
+  "# Garden",
+  "",
+  "Links to [[Seeds]] and [[Tools|the shed]], tagged #garden, see the [guide][g].",
+  "",
+  "> [!tip] Water early",
+  "> Before 8, when the soil is cool.",
+  "",
+  "- [ ] buy compost #task",
+  "- [x] fix the gate #task",
+  "",
+  "| Bed   | Crop      |",
+  "|-------|-----------|",
+  "| north | beans     |",
+  "| south | a &vert; b |",
+  "",
+  "---",
+  "",
+  "[g]: https://example.com/guide",
+  "",
+].join("\n");
 
 describe("the visual editor", () => {
   let app;
   before(async () => {
-    app = await launchOn({ "Plan.md": PLAN, "Tasks.md": TASKS, "Log.md": LOG, "Sources.md": FOOTNOTES }, { editorMode: "visual" });
+    app = await launchOn(
+      { "Plan.md": PLAN, "Tasks.md": TASKS, "Log.md": LOG, "Sources.md": FOOTNOTES, "Garden.md": VAULT_NOTE },
+      { editorMode: "visual" },
+    );
   });
   after(() => app?.close());
 
-  test("opening writes nothing; one typed character keeps the front matter's bytes and rewrites '-' bullets as '*'", async () => {
+  test("opening writes nothing; one typed character keeps the front matter's bytes and the note's '-' bullets", async () => {
     const before = statSync(join(app.sandbox.notes, "Plan.md")).mtimeMs;
     await openNote(app, "Plan.md");
     await waitForVisualEditor(app);
@@ -67,7 +93,17 @@ describe("the visual editor", () => {
     assert.equal(await saveStatus(app), "Saved");
 
     await typeAtEnd(app, "!");
-    await waitForDisk(app, "Plan.md", "---\ntitle: Plan\ntags: [garden, spring]\n---\n# Plan\n\n* dig\n* sow!\n");
+    await waitForDisk(app, "Plan.md", "---\ntitle: Plan\ntags: [garden, spring]\n---\n# Plan\n\n- dig\n- sow!\n");
+    await waitFor(async () => (await saveStatus(app)) === "Saved", { what: "the note to be saved" });
+  });
+
+  test("a word typed into a paragraph changes that paragraph only: links, tags, callouts, definitions and tables stay as written", async () => {
+    await openNote(app, "Garden.md");
+    await waitForVisualEditor(app);
+    await app.session.click(await app.session.find(".rich-scroll .ProseMirror > p"));
+    await app.session.press(KEY.end);
+    await app.session.typeKeys(" Wombat");
+    await waitForDisk(app, "Garden.md", VAULT_NOTE.replace("see the [guide][g].", "see the [guide][g]. Wombat"));
     await waitFor(async () => (await saveStatus(app)) === "Saved", { what: "the note to be saved" });
   });
 
@@ -81,7 +117,9 @@ describe("the visual editor", () => {
     });
     await app.session.click(await app.session.find(".ProseMirror li > input[type=checkbox]"));
     await waitFor(() => inPage(app, "return document.querySelector('.ProseMirror li > input[type=checkbox]').checked"), { what: "the box ticked" });
-    await waitForDisk(app, "Tasks.md", "# Tasks\n\n* [x] water the plants\n* [ ] call Ana\n");
+    await waitForDisk(app, "Tasks.md", "# Tasks\n\n- [x] water the plants\n- [ ] call Ana\n");
+    const differing = [...TASKS].filter((character, index) => disk(app, "Tasks.md")[index] !== character).length;
+    assert.equal(differing, 1, "the tick changes one byte");
   });
 
   test("a note with footnotes opens in the preview with the notice, and Edit Markdown switches to the Markdown editor", async () => {
@@ -279,7 +317,7 @@ describe("the formatting toolbar", () => {
     await inPage(app, "document.getElementById('link-url').select()");
     await app.session.typeKeys("https://example.org/garden");
     await clickButton(app, "Apply");
-    await waitForDisk(app, "Table.md", "# Table\n\n| a | b |\n| - | - |\n| 1 | 2 |\n\nAfter. <https://example.org/garden>\n");
+    await waitForDisk(app, "Table.md", "# Table\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nAfter. <https://example.org/garden>\n");
     assert.equal(await textOf(app, ".link-form"), null, "the form closes");
   });
 });
