@@ -1,5 +1,5 @@
 import type { Node, Schema } from "@milkdown/kit/prose/model";
-import { ParserState, type MarkdownNode, type RemarkParser } from "@milkdown/kit/transformer";
+import type { ReadBody } from "./markdownReader";
 
 // A note's body as the visual editor reads it: the document, and for each
 // top-level block the stretch of the body it was read from. The writer gives
@@ -8,7 +8,7 @@ import { ParserState, type MarkdownNode, type RemarkParser } from "@milkdown/kit
 export interface KeptUnit {
   /** The top-level nodes one block of the Markdown became (nearly always one). */
   readonly nodes: readonly Node[];
-  /** Where that block was written in the body: [from, to). */
+  /** Where that block was written in the body: [from, to), from the start of its first line. */
   readonly from: number;
   readonly to: number;
 }
@@ -20,40 +20,15 @@ export interface KeptSource {
   readonly units: readonly KeptUnit[];
 }
 
-interface Positioned {
-  position?: { start?: { offset?: number }; end?: { offset?: number } };
-}
-
-/** Reads `text` with the editor's own reader, one top-level block at a time. */
-export function readKeptSource(text: string, schema: Schema, remark: RemarkParser): KeptSource {
-  const tree = remark.runSync(remark.parse(text), text) as MarkdownNode & { children?: MarkdownNode[] };
-  const nodes: Node[] = [];
+/** The editor's document for `text`, from what the reader made of it. */
+export function keptSourceOf(text: string, read: ReadBody, schema: Schema): KeptSource {
+  const doc = schema.nodeFromJSON(read.doc);
   const units: KeptUnit[] = [];
-  let pending: { nodes: Node[]; from: number; to: number } | null = null;
-  for (const child of tree.children ?? []) {
-    const state = new ParserState(schema);
-    state.openNode(schema.topNodeType);
-    state.next(child);
-    const made: Node[] = [];
-    state.toDoc().forEach((node) => made.push(node));
-    nodes.push(...made);
-    const { start, end } = (child as Positioned).position ?? {};
-    const to = end?.offset;
-    // A block indented as a whole starts where its first line does: its other
-    // lines carry the same indent, and read alike only with it.
-    let from = start?.offset;
-    while (from !== undefined && from > 0 && (text[from - 1] === " " || text[from - 1] === "\t")) from--;
-    if (from === undefined || to === undefined) {
-      // A block the reader made up (no place in the text): it joins the unit
-      // before it, so that it is only ever written together with that one.
-      if (pending) pending.nodes.push(...made);
-      else if (made.length > 0) pending = { nodes: made, from: 0, to: 0 };
-      continue;
-    }
-    if (made.length === 0) continue; // a link definition, read into the links: its text stays between units
-    if (pending) units.push(pending);
-    pending = { nodes: made, from, to };
+  let index = 0;
+  for (const { count, from, to } of read.units) {
+    const nodes: Node[] = [];
+    for (let n = 0; n < count; n++) nodes.push(doc.child(index++));
+    units.push({ nodes, from, to });
   }
-  if (pending) units.push(pending);
-  return { text, doc: schema.topNodeType.create(null, nodes), units };
+  return { text, doc, units };
 }

@@ -14,8 +14,10 @@ import MarkdownIt, { type StateCore } from "markdown-it";
 //   text that is a link ("[**a**](u)" as "**[a](u)**"), which looks the
 //   same; so the link is read inside the mark on both sides.
 
-const renderer = new MarkdownIt({ html: true, linkify: true, typographer: false });
-renderer.linkify.set({ fuzzyLink: true });
+/** The preview's Markdown reader, for the visual editor's reading of a note and its checks. */
+export const markdownIt = new MarkdownIt({ html: true, linkify: true, typographer: false });
+markdownIt.linkify.set({ fuzzyLink: true });
+const renderer = markdownIt;
 
 const UPPER_CASE_BOX = /^\[X\](?=\s|$)/;
 

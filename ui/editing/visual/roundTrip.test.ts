@@ -34,12 +34,13 @@ afterEach(async () => {
 describe("fixture notes", () => {
   it("are all there", () => {
     expect(fixtures.map(([name]) => name).sort()).toEqual([
+      "code-first-item.md",
       "code.md",
       "html.md",
-      "kept-code-first-item.md",
-      "kept-single-tilde-strike.md",
+      "kept-empty-fence-and-nested-marks.md",
       "meeting-notes.md",
       "quotes-and-lists.md",
+      "single-tilde-strike.md",
       "spelling-kept.md",
       "tables.md",
     ]);

@@ -147,32 +147,42 @@ describe("one edit, written back", () => {
   });
 });
 
-describe("blocks kept as written", () => {
-  // GitHub's reader takes the line after the long cell as a new row; the
-  // preview's does not. Either way the editor could not keep both readings.
-  const continuedRow = "Before.\n\n| A | B |\n|---|---|\n| `..` | `x`\nas the \"index\" |\n\nAfter.\n";
+describe("tables as the preview reads them", () => {
+  // A long cell going on in the next line: that line is a row of its own
+  // whose text is in the first cell, and rows are as wide as the header.
+  const continuedRow = "Before.\n\n| A | B |\n|---|---|\n| `..` | `x`\nas the \"index\" |\n| one |\n\nAfter.\n";
 
-  it("a table whose rows read differently is shown but not edited, and the rest is", async () => {
+  it("an edit in one cell keeps every other cell where it was", async () => {
     const session = await open(continuedRow);
-    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["table"]);
+    expect(session.blocksKeptAsWritten().size).toBe(0);
+    type(session, "!", after(session, "one"));
+    const written = session.serializeBody();
+    expect(renderMeaning(written)).toBe(renderMeaning(continuedRow.replace("| one |", "| one! |")));
+    expect(changedLines(continuedRow, written)[0]).toEqual(["| one |"]);
+  });
+});
+
+describe("blocks kept as written", () => {
+  // A fence holding one empty line would come back holding none.
+  const emptyFence = "Before.\n\n```{note}\n\n```\n\nAfter.\n";
+
+  it("are shown but not edited, and the rest is", async () => {
+    const session = await open(emptyFence);
+    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["code_block"]);
     const before = session.view.state.doc;
-    type(session, "!", after(session, "index"));
+    const { view } = session;
+    view.dispatch(view.state.tr.insertText("x", before.child(0).nodeSize + 1));
     expect(session.view.state.doc).toBe(before);
     type(session, " Also.", after(session, "After."));
-    expect(session.serializeBody()).toBe(continuedRow.replace("After.", "After. Also."));
-  });
-
-  it("a table with rows of other widths is kept, so that no edit moves its cells", async () => {
-    const session = await open("| A | B |\n|---|---|\n| one |\n| two | three |\n");
-    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["table"]);
+    expect(session.serializeBody()).toBe(emptyFence.replace("After.", "After. Also."));
   });
 
   it("can be removed whole, leaving the rest as it was", async () => {
-    const session = await open(continuedRow);
+    const session = await open(emptyFence);
     const { view } = session;
     const doc = view.state.doc;
-    const table = doc.child(0).nodeSize;
-    view.dispatch(view.state.tr.delete(table, table + doc.child(1).nodeSize));
+    const first = doc.child(0).nodeSize;
+    view.dispatch(view.state.tr.delete(first, first + doc.child(1).nodeSize));
     expect(session.serializeBody()).toBe("Before.\n\nAfter.\n");
   });
 });

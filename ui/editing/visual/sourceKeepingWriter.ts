@@ -24,42 +24,72 @@ const NEIGHBOUR_CONTEXT = 4_000;
 
 export class SourceKeepingWriter {
   private readonly unitOfFirstNode = new Map<Node, number>();
+  private readonly unitOfNode = new Map<Node, number>();
+  /** Per unit, once known: whether the framework writes it back with the same meaning. */
+  private readonly faithful = new Map<number, boolean>();
+  /** Units before this one have been checked in order. */
+  private checkedUpTo = 0;
   /** The framework's writing of each unit as read, and how it lines up with the unit's source. */
   private readonly befores = new Map<number, string>();
   private readonly alignments = new Map<number, Alignment | null>();
   private readonly freshWritings = new WeakMap<Node, string>();
   private definitionsText: string | null = null;
-  private unfaithful: ReadonlySet<Node> | null = null;
 
   constructor(
     readonly kept: KeptSource,
     private readonly serialize: Serialize,
     private readonly docType: NodeType,
   ) {
-    kept.units.forEach((unit, index) => this.unitOfFirstNode.set(unit.nodes[0], index));
+    kept.units.forEach((unit, index) => {
+      this.unitOfFirstNode.set(unit.nodes[0], index);
+      for (const node of unit.nodes) this.unitOfNode.set(node, index);
+    });
   }
 
-  /**
-   * The top-level nodes of blocks that the editor would write back with
-   * another meaning (marks nested in an order it does not keep, lines the two
-   * Markdown readers take differently, table rows of other widths, which the
-   * table editing evens out by adding cells): they stay exactly as written
-   * and are not edited here. Reads every block twice, so asked once.
-   */
+  // Blocks that the editor would write back with another meaning (marks
+  // nested in an order it does not keep, an empty line in a fence, ...) stay
+  // exactly as written and are not edited here. Reading a block twice costs
+  // too much to do for a whole long note as it opens, so each block is
+  // checked when it is first edited, and all of them in the background.
+
+  /** Whether `node` is a block read from the note that is kept as written. */
+  keptAsWritten(node: Node): boolean {
+    const unit = this.unitOfNode.get(node);
+    return unit !== undefined && !this.isFaithful(unit);
+  }
+
+  /** Checks the next blocks until `deadline` (a `performance.now()` time): the nodes found kept; null once all are checked. */
+  checkUntil(deadline: number): Node[] | null {
+    const units = this.kept.units;
+    if (this.checkedUpTo >= units.length) return null;
+    const found: Node[] = [];
+    do {
+      const index = this.checkedUpTo++;
+      if (!this.isFaithful(index)) found.push(...units[index].nodes);
+    } while (this.checkedUpTo < units.length && performance.now() < deadline);
+    return found;
+  }
+
+  /** Every block kept as written, all checked now. */
   unfaithfulNodes(): ReadonlySet<Node> {
-    if (this.unfaithful) return this.unfaithful;
+    while (this.checkUntil(Number.POSITIVE_INFINITY) !== null);
     const nodes = new Set<Node>();
-    const definitions = this.definitions();
     this.kept.units.forEach((unit, index) => {
-      const source = this.sourceOf(unit);
-      const before = this.before(index);
-      const unfaithful =
-        (source.includes("|") && unit.nodes.some(hasUnevenTable)) ||
-        (before !== source && renderMeaning(before, definitions) !== renderMeaning(source, definitions));
-      if (unfaithful) for (const node of unit.nodes) nodes.add(node);
+      if (!this.isFaithful(index)) for (const node of unit.nodes) nodes.add(node);
     });
-    this.unfaithful = nodes;
     return nodes;
+  }
+
+  private isFaithful(index: number): boolean {
+    let faithful = this.faithful.get(index);
+    if (faithful === undefined) {
+      const source = this.sourceOf(this.kept.units[index]);
+      const before = this.before(index);
+      const definitions = this.definitions();
+      faithful = before === source || renderMeaning(before, definitions) === renderMeaning(source, definitions);
+      this.faithful.set(index, faithful);
+    }
+    return faithful;
   }
 
   /** The body for `doc`: the source itself while nothing changed. */
@@ -206,21 +236,6 @@ export class SourceKeepingWriter {
     this.definitionsText ??= linkDefinitionsOf(this.kept.text);
     return this.definitionsText;
   }
-}
-
-/** Whether `block` is or holds a table whose rows are not all as wide. */
-function hasUnevenTable(block: Node): boolean {
-  const tables: Node[] = block.type.name === "table" ? [block] : [];
-  block.descendants((node) => {
-    if (node.type.name !== "table") return !node.isTextblock;
-    tables.push(node);
-    return false;
-  });
-  return tables.some((table) => {
-    const widths = new Set<number>();
-    table.forEach((row) => widths.add(row.childCount));
-    return widths.size > 1;
-  });
 }
 
 /**

@@ -50,11 +50,11 @@ describe("what the editor writes back", () => {
   });
 
   it("keeps blocks it would write back with another meaning, also in text from outside", async () => {
-    const { session } = await openBody("We moved from the ~old~ way.\n\nFine.\n");
-    expect(session.blocksKeptAsWritten().size).toBe(1);
-    session.replaceBody("Fine.\n\n-     code first in an item\n");
-    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["bullet_list"]);
-    expect(session.serializeBody()).toBe("Fine.\n\n-     code first in an item\n");
+    const { session } = await openBody("A [**_bold and italic_**](https://example.com) link.\n\nFine.\n");
+    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["paragraph"]);
+    session.replaceBody("Fine.\n\n```sh\n\n```\n");
+    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["code_block"]);
+    expect(session.serializeBody()).toBe("Fine.\n\n```sh\n\n```\n");
   });
 });
 

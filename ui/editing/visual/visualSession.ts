@@ -10,7 +10,6 @@ import {
   editorViewCtx,
   editorViewOptionsCtx,
   prosePluginsCtx,
-  remarkCtx,
   remarkStringifyOptionsCtx,
   rootCtx,
   schemaCtx,
@@ -51,8 +50,10 @@ import { applyLink } from "./linkAction";
 import { linkMarkView } from "./linkMarkView";
 import { listOrderPlugin } from "./listOrderPlugin";
 import { offscreenBlocksPlugin } from "./offscreenBlocks";
-import { keptBlocksPlugin } from "./keptBlocks";
-import { type KeptSource, readKeptSource } from "./keptSource";
+import { keptBlocksPlugin, markKept } from "./keptBlocks";
+import { type KeptSource, keptSourceOf } from "./keptSource";
+import { type ReadBody, readMarkdown } from "./markdownReader";
+import { readOffThread } from "./readOffThread";
 import { codeBlockWithMeta, imageWithTextAttributes } from "./schemaOverrides";
 import { SourceKeepingWriter } from "./sourceKeepingWriter";
 import { writingStyleOf } from "./sourceStyle";
@@ -110,14 +111,16 @@ const CONTENT_ATTRIBUTES = {
 /** The writer of the body last read from outside, which knows where each of its blocks came from. */
 export const keptWriterSlice = $ctx<SourceKeepingWriter | null, "fernleafKeptWriter">(null, "fernleafKeptWriter");
 
-function keptWriterFor(ctx: Ctx, body: string): SourceKeepingWriter {
+function keptWriterFor(ctx: Ctx, body: string, read: ReadBody): SourceKeepingWriter {
   const schema = ctx.get(schemaCtx);
-  const kept = readKeptSource(body, schema, ctx.get(remarkCtx));
-  return new SourceKeepingWriter(kept, ctx.get(serializerCtx), schema.topNodeType);
+  return new SourceKeepingWriter(keptSourceOf(body, read, schema), ctx.get(serializerCtx), schema.topNodeType);
 }
 
-/** The framework's editor with the application's presets, overrides, views and change listener. */
-export function buildEditor(setup: VisualSessionSetup): Editor {
+/**
+ * The framework's editor with the application's presets, overrides, views and
+ * change listener, showing `read`, what the reader made of the setup's body.
+ */
+export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
   const changeListener = $prose(
     () =>
       new Plugin({
@@ -126,9 +129,7 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
       }),
   );
   const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx)));
-  const keptBlocks = $prose((ctx) =>
-    keptBlocksPlugin(() => ctx.get(keptWriterSlice.key)?.unfaithfulNodes() ?? new Set()),
-  );
+  const keptBlocks = $prose((ctx) => keptBlocksPlugin((node) => !!ctx.get(keptWriterSlice.key)?.keptAsWritten(node)));
   const repairThenProceed = (view: EditorView) => {
     syncSelectionFromDom(view);
     return false;
@@ -136,10 +137,10 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
   return Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, setup.root);
-      // The body is read block by block below, keeping where each block came from.
+      // The document is the one read already, with where each block came from.
       ctx.set(defaultValueCtx, "");
       ctx.update(editorStateOptionsCtx, (previous) => (options) => {
-        const writer = keptWriterFor(ctx, setup.body);
+        const writer = keptWriterFor(ctx, setup.body, read);
         ctx.set(keptWriterSlice.key, writer);
         return previous({ ...options, doc: writer.kept.doc });
       });
@@ -174,7 +175,9 @@ export function buildEditor(setup: VisualSessionSetup): Editor {
 
 export async function createVisualSession(setup: VisualSessionSetup): Promise<VisualSession> {
   if (setup.cancelled?.()) throw new Error(CANCELLED);
-  const editor = buildEditor(setup);
+  const read = await readOffThread(setup.body);
+  if (setup.cancelled?.()) throw new Error(CANCELLED);
+  const editor = buildEditor(setup, read);
   await editor.create();
   try {
     if (setup.cancelled?.()) throw new Error(CANCELLED);
@@ -198,12 +201,32 @@ function skipScrollAnchoring(view: EditorView): void {
   }
 }
 
+// The background check of which blocks are kept as written takes slices this
+// long, with the window's other work between them.
+const CHECK_SLICE_MS = 8;
+
 class MilkdownSession implements VisualSession {
+  private destroyed = false;
+
   constructor(
     private readonly ctx: Ctx,
     private readonly editor: Editor,
   ) {
     skipScrollAnchoring(this.view);
+    this.markKeptBlocksInBackground();
+  }
+
+  /** Finds the blocks kept as written, a slice at a time, and marks them; a note read again starts over. */
+  private markKeptBlocksInBackground(): void {
+    const writer = this.writer;
+    const slice = () => {
+      if (this.destroyed || this.ctx.get(keptWriterSlice.key) !== writer) return;
+      const found = writer.checkUntil(performance.now() + CHECK_SLICE_MS);
+      if (found === null) return;
+      markKept(this.view, found);
+      setTimeout(slice, 0);
+    };
+    setTimeout(slice, 0);
   }
 
   private get writer(): SourceKeepingWriter {
@@ -281,10 +304,11 @@ class MilkdownSession implements VisualSession {
   }
 
   replaceBody(body: string): void {
-    const writer = keptWriterFor(this.ctx, body);
+    const writer = keptWriterFor(this.ctx, body, readMarkdown(body));
     this.ctx.set(keptWriterSlice.key, writer);
     const options = { schema: this.ctx.get(schemaCtx), doc: writer.kept.doc, plugins: this.ctx.get(prosePluginsCtx) };
     this.view.updateState(EditorState.create(options));
+    this.markKeptBlocksInBackground();
   }
 
   setEditable(editable: () => boolean): void {
@@ -292,6 +316,7 @@ class MilkdownSession implements VisualSession {
   }
 
   async destroy(): Promise<void> {
+    this.destroyed = true;
     await this.editor.destroy();
   }
 }
