@@ -40,8 +40,12 @@ describe("a flood of folder changes", () => {
     const swapped = join(app.sandbox.notes, "Swapped");
     try {
       await openFromHome(app, "Plan.md");
-      await sleep(2000);
-      const idle = treeMemoryMib(app.pid);
+      // The idle figure with the editor in use and settled, as it is in the storm.
+      await typeAtEnd(app, "Before the storm. ");
+      await waitFor(() => disk(app, "Plan.md").endsWith("Before the storm. "), { what: "the first words saved" });
+      await sleep(3000);
+      let idle = 0;
+      for (let sample = 0; sample < 3; sample++, await sleep(1000)) idle = Math.max(idle, treeMemoryMib(app.pid));
 
       let storm = startStorm(swapped);
       const stormDone = (async () => {
@@ -55,7 +59,7 @@ describe("a flood of folder changes", () => {
       assert.ok(swaps > 1000, `the storm ran (${swaps} swaps)`);
       assert.ok(peak - idle < MEMORY_BOUND_MIB, `memory ${idle.toFixed(0)} MiB idle, ${peak.toFixed(0)} MiB at most in the storm`);
 
-      await waitFor(() => disk(app, "Plan.md") === "# Plan\n\nStep one\nTyped in the storm", {
+      await waitFor(() => disk(app, "Plan.md") === "# Plan\n\nStep one\nBefore the storm. Typed in the storm", {
         what: "the draft typed in the storm saved",
       });
       assert.deepEqual(readdirSync(swapped).sort(), ["Deeper", "Inside.md"]);
@@ -77,7 +81,7 @@ describe("a flood of folder changes", () => {
       const quitMs = Date.now() - asked;
       await storm.stop();
       assert.deepEqual(ended, { code: 0, signal: null }, `ended after ${quitMs} ms`);
-      assert.equal(disk(app, "Plan.md"), "# Plan\n\nStep one\nTyped in the storm and the last words");
+      assert.equal(disk(app, "Plan.md"), "# Plan\n\nStep one\nBefore the storm. Typed in the storm and the last words");
       console.log(
         `storm: ${swaps} swaps; memory ${idle.toFixed(0)} MiB idle, peak ${peak.toFixed(0)} MiB; quit in ${quitMs} ms`,
       );
