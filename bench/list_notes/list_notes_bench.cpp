@@ -42,6 +42,9 @@ class QuietApp : public AppHandle {
  public:
   explicit QuietApp(std::filesystem::path config) : config_(std::move(config)) {}
   bool emit(const std::string&, const nlohmann::ordered_json&) override { return true; }
+  void emit_then(const std::string&, const nlohmann::ordered_json&, std::function<void()> taken) override {
+    taken();
+  }
   Result<std::filesystem::path> app_config_dir() override { return config_; }
   Result<std::optional<std::filesystem::path>> pick_folder(const std::string&) override {
     return std::optional<std::filesystem::path>{};

@@ -6,7 +6,9 @@ namespace fernleaf::files {
 
 bool writes_an_oversized_note(std::string_view request, size_t limit) {
   const auto command = json_member(request, "cmd");
-  if (!command || (*command != "\"save_note\"" && *command != "\"create_note\"")) return false;
+  if (!command || (*command != "\"save_note\"" && *command != "\"create_note\"" && *command != "\"keep_draft\"")) {
+    return false;
+  }
   const auto args = json_member(request, "args");
   if (!args) return false;
   const auto content = json_member(*args, "content");

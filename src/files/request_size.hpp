@@ -11,7 +11,7 @@
 namespace fernleaf::files {
 
 // True when `request` ({"kind":"invoke","cmd":...,"args":{...}}) is a
-// save_note or create_note whose `content` holds more than `limit` bytes
+// save_note, create_note or keep_draft whose `content` holds more than `limit` bytes
 // (20 MiB). The raw length of the JSON string decides first (what it decodes
 // to is never longer); only a string over the limit is measured escape by
 // escape.

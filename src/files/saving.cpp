@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "files/limits.hpp"
 #include "files/name_rules.hpp"
 #include "files/note_text.hpp"
@@ -37,6 +40,30 @@ bool unchanged(const LastLook& look, std::string& buffer) {
   if (!now || now->st_size != look.info.st_size || !same_time(now->st_mtim, look.info.st_mtim)) return false;
   auto text = text_in(look.file, buffer);
   return text && *text == look.text;
+}
+
+// A writer that rewrites a file in place empties it first and writes after:
+// a file changed this recently, or an empty one, may be between the two, and
+// the writer's bytes may still be coming into the file the move displaced.
+constexpr auto kRecentChange = std::chrono::milliseconds(20);
+// How long such a file is left alone before it is looked at once more; far
+// longer than the step from emptying to writing takes.
+constexpr auto kSettle = std::chrono::milliseconds(10);
+
+bool changed_lately(const struct stat& info) {
+  using namespace std::chrono;
+  const auto modified = system_clock::time_point(duration_cast<system_clock::duration>(
+      seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec)));
+  return system_clock::now() - modified < kRecentChange;
+}
+
+// `unchanged`, and for a file that may be in the middle of an in-place
+// rewrite, still unchanged after a settle.
+bool unchanged_and_settled(const LastLook& look, std::string& buffer) {
+  if (!unchanged(look, buffer)) return false;
+  if (look.info.st_size != 0 && !changed_lately(look.info)) return true;
+  std::this_thread::sleep_for(kSettle);
+  return unchanged(look, buffer);
 }
 
 }  // namespace
@@ -90,11 +117,12 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
   if (!named || !sys::same_file(*named, look.info)) return fail(kChangedWhileSaving);
 
   // The move displaces whatever holds the name at that instant; it is
-  // accepted only when that is the file of the last look, unchanged since.
-  // Another program's write that came in between is then never replaced
-  // unnoticed: the move is undone and the save refused.
+  // accepted only when that is the file of the last look, unchanged since
+  // (and settled, when it may be half rewritten). Another program's write
+  // that came in between is then never replaced unnoticed: the move is
+  // undone and the save refused.
   auto replaced = temp->replace_if(place->name, [&](const struct stat& displaced) {
-    return sys::same_file(displaced, look.info) && unchanged(look, buffer);
+    return sys::same_file(displaced, look.info) && unchanged_and_settled(look, buffer);
   });
   if (!replaced) return fail("Could not save note: " + replaced.error());
   if (!*replaced) return fail(kChangedWhileSaving);

@@ -4,6 +4,7 @@
 // chooser. The GTK shell implements it; tests use a fake.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,13 @@ class AppHandle {
   // Sends a named event with a JSON payload to every listener of the page.
   // Callable from any thread. Returns false when it could not be sent.
   virtual bool emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
+
+  // Like emit, then calls `taken` once the page has run the event's
+  // listeners, or once it is clear that it never will (no page, a failed
+  // script). Page events sent this way yield to quit requests and to the
+  // answers of commands. `taken` may run on any thread, at most once.
+  virtual void emit_then(const std::string& event, const nlohmann::ordered_json& payload,
+                         std::function<void()> taken) = 0;
 
   // The per-user configuration directory joined with the bundle identifier.
   // Not created here.

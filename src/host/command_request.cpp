@@ -38,6 +38,10 @@ std::string as_json_string(const std::string& text) {
 }  // namespace
 
 Result<PageRequest> decode_page_request(std::string_view text) {
+  if (text.size() > kMaxRequestBytes) {
+    return fail("The page sent a message over " + std::to_string(kMaxRequestBytes >> 20) +
+                " MiB, which Fernleaf refuses: a note holds at most 20 MiB.");
+  }
   // Checked before parsing, so that no deep value is ever built.
   if (nesting_depth(text) > kMaxRequestDepth) {
     return fail("The page sent a message nested more than " + std::to_string(kMaxRequestDepth) + " levels deep.");
@@ -59,6 +63,9 @@ Result<PageRequest> decode_page_request(std::string_view text) {
   const auto command = message.find("cmd");
   if (command == message.end() || !command->is_string()) {
     return fail("The page sent a command without a name.");
+  }
+  if (command->get_ref<const std::string&>().size() > kMaxCommandNameBytes) {
+    return fail("The page sent a command name longer than " + std::to_string(kMaxCommandNameBytes) + " bytes.");
   }
   InvokeRequest request{command->get<std::string>(), json::object()};
   if (const auto args = message.find("args"); args != message.end()) {

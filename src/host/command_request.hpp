@@ -19,6 +19,13 @@ namespace fernleaf {
 // nothing that walks a decoded value recursively can run out of stack.
 inline constexpr size_t kMaxRequestDepth = 512;
 
+// The largest message taken: a note at the size limit whose every byte JSON
+// writes as two ("\n", "\""), with room for the rest of the request. Larger
+// ones are refused before any parsing, which would cost seconds and memory.
+inline constexpr size_t kMaxRequestBytes = 41 * 1024 * 1024;
+// A command name is echoed in "Command … not found": a short one suffices.
+inline constexpr size_t kMaxCommandNameBytes = 64;
+
 struct InvokeRequest {
   std::string command;
   nlohmann::json args;  // always an object

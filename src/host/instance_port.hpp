@@ -1,6 +1,6 @@
 #pragma once
-// One Fernleaf per user: the first start becomes the primary instance, and a
-// later start hands its command line to it instead of opening a second window
+// One Fernleaf per user profile (see instance_identity.hpp): the first start
+// becomes the primary instance, and a later start hands its command line to it instead of opening a second window
 // that would autosave the same notes. No toolkit types appear here; the Linux
 // platform does it over the D-Bus session bus.
 
@@ -44,8 +44,9 @@ struct InstanceClaim {
   std::optional<int> handed_over_status;
 };
 
+// `base_identifier`: the application id of the default profile.
 // `arguments` without the program name. Failure: why the claim could not be
 // made; the caller runs alone then.
-Result<InstanceClaim> claim_instance(const std::string& identifier, const std::vector<std::string>& arguments);
+Result<InstanceClaim> claim_instance(const std::string& base_identifier, const std::vector<std::string>& arguments);
 
 }  // namespace fernleaf

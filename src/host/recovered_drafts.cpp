@@ -86,6 +86,8 @@ nlohmann::ordered_json to_json(const RecoveredDraft& draft) {
 
 Result<std::string> RecoveredDrafts::keep(const std::string& notes_folder, const std::string& path,
                                           const std::string& content) {
+  // A draft is a note's text: no larger than a note may be.
+  if (content.size() > files::kNoteLimit) return fail("This note exceeds the 20 MiB limit.");
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) return fail("Could not keep your draft: " + os_error_text(error.value()));

@@ -1,7 +1,8 @@
 #pragma once
-// The watcher's change handler: turns each notice about the active folder
-// into the page events "notes-changed", "todo-changed" and "watch-error", and
-// tells the folder's listing cache that its walk may be out of date.
+// The watcher's change handler: turns the notices about the active folder
+// into the page events "notes-changed", "todo-changed" and "watch-error",
+// paced by what the page has taken (see paced_changes.hpp), and tells the
+// folder's listing cache at once that its walk may be out of date.
 
 #include <memory>
 #include <string>

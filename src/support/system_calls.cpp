@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 #include "support/os_error.hpp"
 
@@ -239,6 +241,18 @@ Result<void> lock_exclusive_now(const Fd& file) {
     if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return {};
     if (errno != EINTR) return os_failure(errno);
   }
+}
+
+Result<std::filesystem::path> account_home() {
+  std::vector<char> buffer(16 * 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+  if (error != 0) return os_failure(error);
+  if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+    return fail("This user has no home folder in the password database.");
+  }
+  return std::filesystem::path(found->pw_dir);
 }
 
 Result<void> make_folders(const std::filesystem::path& path, mode_t mode) {

@@ -104,4 +104,8 @@ struct FileIdentity {
 Result<FileIdentity> identity(const Fd& file);
 Result<FileIdentity> identity_at(const Fd& folder, std::string_view name);
 
+// The home folder the password database gives this process's user, whatever
+// HOME says.
+Result<std::filesystem::path> account_home();
+
 }  // namespace fernleaf::sys

@@ -14,6 +14,11 @@ class FakeShell : public WindowShell {
     emitted.push_back(event + " " + payload.dump());
     return true;
   }
+  void emit_then(const std::string& event, const nlohmann::ordered_json& payload,
+                 std::function<void()> taken) override {
+    emit(event, payload);
+    taken();
+  }
   Result<std::filesystem::path> app_config_dir() override { return std::filesystem::path("/unused"); }
   Result<std::optional<std::filesystem::path>> pick_folder(const std::string&) override {
     return std::optional<std::filesystem::path>{};

@@ -1,8 +1,11 @@
 #pragma once
 // An AppHandle for tests: a configuration folder inside a temporary folder,
-// recorded events, and a scripted folder chooser.
+// recorded events, and a scripted folder chooser. The page takes each event
+// at once unless `holding_events` is set; then `release_events` lets it take
+// the ones sent so far.
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +26,30 @@ class FakeAppHandle : public AppHandle {
     return true;
   }
 
+  void emit_then(const std::string& event, const nlohmann::ordered_json& payload,
+                 std::function<void()> taken) override {
+    emit(event, payload);
+    {
+      std::lock_guard lock(mutex_);
+      if (holding_events) {
+        held_.push_back(std::move(taken));
+        return;
+      }
+    }
+    taken();
+  }
+
+  // Returns how many events the page took.
+  size_t release_events() {
+    std::vector<std::function<void()>> held;
+    {
+      std::lock_guard lock(mutex_);
+      held.swap(held_);
+    }
+    for (auto& taken : held) taken();
+    return held.size();
+  }
+
   Result<std::filesystem::path> app_config_dir() override { return config_home_ / "app.fernleaf.desktop"; }
 
   Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) override {
@@ -39,11 +66,13 @@ class FakeAppHandle : public AppHandle {
 
   Result<std::optional<std::filesystem::path>> chooser_answer = std::optional<std::filesystem::path>{};
   std::string last_title;
+  bool holding_events = false;  // set before events are sent
 
  private:
   std::filesystem::path config_home_;
   std::mutex mutex_;
   std::vector<std::pair<std::string, nlohmann::ordered_json>> events_;
+  std::vector<std::function<void()>> held_;
 };
 
 }  // namespace fernleaf

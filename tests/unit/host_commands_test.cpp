@@ -98,6 +98,18 @@ TEST_F(DispatcherTest, EveryHostileMessageIsAnsweredWithAMessage) {
   const std::string not_object = "error: The page sent a message that is not an object.";
   const std::string not_json = "error: The page sent a message that is not valid JSON.";
   const std::string too_deep = "error: The page sent a message nested more than 512 levels deep.";
+  const std::string too_large =
+      "error: The page sent a message over 41 MiB, which Fernleaf refuses: a note holds at most 20 MiB.";
+  const std::string list_workspaces = R"({"kind":"invoke","cmd":"list_workspaces"})";
+  // Padded with spaces (valid JSON) to `size` bytes.
+  const auto padded = [](std::string message, size_t size) {
+    message.resize(size, ' ');
+    return message;
+  };
+  const auto keep_draft = [](size_t bytes) {
+    return R"({"kind":"invoke","cmd":"keep_draft","args":{"folder":"/n","path":"a.md","content":")" +
+           std::string(bytes, 'x') + "\"}}";
+  };
   const Case cases[] = {
       {R"({"kind":5})", no_kind},
       {R"({"kind":null})", no_kind},
@@ -139,6 +151,17 @@ TEST_F(DispatcherTest, EveryHostileMessageIsAnsweredWithAMessage) {
        "error: Open a notes folder first."},
       {R"({"kind":"invoke","cmd":"list_workspaces"})", "[]"},
       {R"({"kind":"destroy-window","cmd":5})", "destroy-window"},
+      // Size is judged first, whatever the message holds.
+      {padded(list_workspaces, kMaxRequestBytes), "[]"},
+      {padded(list_workspaces, kMaxRequestBytes + 1), too_large},
+      {padded("", kMaxRequestBytes + 1), too_large},
+      {padded("{", kMaxRequestBytes + 1), too_large},
+      {R"({"kind":"invoke","cmd":")" + std::string(64, 'c') + "\"}",
+       "error: Command " + std::string(64, 'c') + " not found"},
+      {R"({"kind":"invoke","cmd":")" + std::string(65, 'c') + "\"}",
+       "error: The page sent a command name longer than 64 bytes."},
+      // A draft kept aside is a note's text, and no larger.
+      {keep_draft(20 * 1024 * 1024 + 1), "error: This note exceeds the 20 MiB limit."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message.substr(0, 120));

@@ -33,6 +33,19 @@ TEST(RecoveredDrafts, KeepsEachDraftWithWhereItCameFromAndGivesItBack) {
   EXPECT_EQ((*listed)[0].content, "second");
 }
 
+TEST(RecoveredDrafts, KeepsNoDraftLargerThanANote) {
+  TempFolder data;
+  RecoveredDrafts drafts(data / "recovered");
+  const size_t limit = 20 * 1024 * 1024;
+  auto over = drafts.keep("/n", "Big.md", std::string(limit + 1, 'x'));
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), "This note exceeds the 20 MiB limit.");
+  auto listed = drafts.list();
+  EXPECT_TRUE(!listed || listed->empty());
+  auto at_limit = drafts.keep("/n", "Big.md", std::string(limit, 'x'));
+  EXPECT_TRUE(at_limit) << at_limit.error();
+}
+
 TEST(RecoveredDrafts, ForgetsOnlyItsOwnDrafts) {
   TempFolder data;
   data.write("secret.md", "not a draft");

@@ -37,6 +37,8 @@ TEST(RequestSize, RefusesOnlyNoteTextsThatDecodeToMoreThanTheLimit) {
       {"exactly the limit", request("save_note", json_text("twelve bytes")), false},
       {"one byte over", request("save_note", json_text("thirteen byte")), true},
       {"create, one byte over", request("create_note", json_text("thirteen byte")), true},
+      {"a kept draft, one byte over", request("keep_draft", json_text("thirteen byte")), true},
+      {"a kept draft at the limit", request("keep_draft", json_text("twelve bytes")), false},
       {"another command", request("read_note", json_text("thirteen byte")), false},
       // Long as text, short once decoded: every "\n" is one byte.
       {"escapes under the limit", request("save_note", json_text(repeat("\\n", 12))), false},

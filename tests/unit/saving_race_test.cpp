@@ -1,7 +1,9 @@
 // Saves raced by another program. Each round the test's thread saves a note
-// while a second thread changes the note once, at about the moment the save
-// takes its last look at it (found with inotify), the worst time for the
-// app. A save that succeeds must never have replaced that outside write.
+// while a second thread changes the note once, at the worst time for the app
+// (found with inotify): about the moment the save takes its last look at the
+// note, or, for a writer that rewrites the note in place, between emptying
+// it and writing it while the save moves its text into place. A save that
+// succeeds must never have replaced that outside write.
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -13,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +26,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "files/revision.hpp"
 #include "files/saving.hpp"
@@ -32,7 +38,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 100;
+constexpr size_t kSmall = 1024;
+constexpr size_t kLarge = 1024 * 1024;
+
+// `text` padded with dots to `size` bytes.
+std::string sized(std::string text, size_t size) {
+  text.resize(std::max(size, text.size()), '.');
+  return text;
+}
 
 int exchange_names(const fs::path& a, const fs::path& b) {
   return static_cast<int>(
@@ -71,6 +84,12 @@ class OpenWatch {
     return false;
   }
 
+ protected:
+  OpenWatch(const fs::path& folder, std::string name, uint32_t mask) : name_(std::move(name)) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(fd_, folder.c_str(), mask);
+  }
+
  private:
   void count(int& seen) {
     alignas(inotify_event) char buffer[4096];
@@ -86,6 +105,12 @@ class OpenWatch {
 
   int fd_ = -1;
   std::string name_;
+};
+
+// The same for the note's name moving: the save's exchange, as it happens.
+class MoveWatch : public OpenWatch {
+ public:
+  MoveWatch(const fs::path& folder, std::string name) : OpenWatch(folder, std::move(name), IN_MOVED_TO) {}
 };
 
 enum class Writer { RenameStyle, InPlace };
@@ -114,20 +139,20 @@ ino_t inode_at(const fs::path& path) {
 
 // Runs the rounds and counts the outside writes that a successful save
 // replaced without a conflict.
-Tally race(Writer style) {
+Tally race(Writer style, size_t size, int rounds) {
   TempFolder root;
-  const fs::path note = root.write("race.md", "first version");
+  const fs::path note = root.write("race.md", sized("first version", size));
   const fs::path part = root / "writer.part";
   OpenWatch watch(root.path(), "race.md");
   std::mt19937 random(12345);
 
   Tally tally;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const std::string base = whole_file(note);
     // Only saves change which file the name holds, so this is the file a
     // successful save of this round displaces.
     const ino_t displaced_by_save = inode_at(note);
-    const std::string outside = "outside write " + std::to_string(round);
+    const std::string outside = sized("outside write " + std::to_string(round), size);
     if (style == Writer::RenameStyle) root.write("writer.part", outside);
     const auto delay = std::chrono::microseconds(random() % 40);
 
@@ -157,7 +182,7 @@ Tally race(Writer style) {
         ::close(fd);
       }
     });
-    auto result = save(root.path(), "race.md", "app save " + std::to_string(round), revision(base));
+    auto result = save(root.path(), "race.md", sized("app save " + std::to_string(round), size), revision(base));
     writer.join();
 
     if (result.ok()) {
@@ -174,14 +199,117 @@ Tally race(Writer style) {
   return tally;
 }
 
+// The race of a writer that rewrites the note in place, emptying it first
+// (open with O_TRUNC) and writing a moment later, while the app reads the
+// note in between and saves on what it read: an empty note. The writer's
+// bytes come while the save moves its text into place, into the file the
+// move displaced. Every round counts: a writer held up for longer than a
+// save waits for a half-rewritten note to settle is outside what any check
+// can see, so such a round is set aside (and has to stay rare).
+struct EmptiedTally {
+  int lost = 0;
+  int saved = 0;
+  int conflicts = 0;
+  int late = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const EmptiedTally& tally) {
+  return out << tally.lost << " lost, " << tally.saved << " saved, " << tally.conflicts << " conflicts, "
+             << tally.late << " writers held up";
+}
+
+EmptiedTally emptied_race(size_t size, int rounds) {
+  TempFolder root;
+  const fs::path note = root.write("race.md", sized("first version", size));
+  MoveWatch moved(root.path(), "race.md");
+  std::mt19937 random(54321);
+
+  EmptiedTally tally;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string outside = sized("outside write " + std::to_string(round), size);
+    const int fd = ::open(note.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+      ADD_FAILURE() << "cannot open the note: " << std::strerror(errno);
+      return tally;
+    }
+    // The app reads the note meanwhile: empty, or whatever the writer got to.
+    const std::string base = whole_file(note);
+    const auto delay = std::chrono::microseconds(random() % 200);
+    // Most rounds the bytes go in just after the save's move; every fourth
+    // round after a short pause of its own, wherever the save is by then.
+    const bool aimed = round % 4 != 3;
+    moved.drain();
+    // The writer is running before the save starts, so that only a writer
+    // held up by the scheduler can miss the moment it aims at.
+    std::atomic<bool> ready{false};
+    Clock::time_point seen, wrote, returned;
+    std::thread writer([&] {
+      ready = true;
+      if (aimed) moved.wait_for(1, std::chrono::milliseconds(100));
+      seen = Clock::now();
+      for (const auto until = seen + delay; Clock::now() < until;) {
+      }
+      wrote = Clock::now();
+      (void)!::write(fd, outside.data(), outside.size());
+    });
+    while (!ready) {
+    }
+    auto result = save(root.path(), "race.md", sized("app save " + std::to_string(round), size), revision(base));
+    returned = Clock::now();
+    writer.join();
+    // Held up: its bytes came after the save had ended, or long after it
+    // saw the move it waited for.
+    const bool late = wrote > returned || wrote - seen > delay + std::chrono::milliseconds(2);
+
+    // The writer's file lost its last name: a successful save displaced it
+    // and removed it, with the writer's bytes.
+    struct stat written {};
+    ::fstat(fd, &written);
+    ::close(fd);
+    const bool replaced_unseen = written.st_nlink == 0 && base != outside;
+    if (late) {
+      ++tally.late;
+    } else if (result.ok()) {
+      ++tally.saved;
+      if (replaced_unseen) ++tally.lost;
+    } else {
+      EXPECT_EQ(result.error().rfind("CONFLICT: ", 0), 0u) << result.error();
+      ++tally.conflicts;
+      EXPECT_EQ(written.st_nlink, 1u) << "a refused save leaves the writer's file in place";
+    }
+  }
+  return tally;
+}
+
 TEST(SaveRace, AnOutsideWriteJustBeforeTheMoveIsNeverReplaced) {
-  for (Writer style : {Writer::RenameStyle, Writer::InPlace}) {
-    SCOPED_TRACE(style == Writer::RenameStyle ? "rename-style writer" : "in-place writer");
-    const Tally tally = race(style);
+  struct Case {
+    Writer style;
+    size_t size;
+    int rounds;
+  } cases[] = {
+      {Writer::RenameStyle, kSmall, 600},
+      {Writer::InPlace, kSmall, 600},
+      {Writer::RenameStyle, kLarge, 150},
+      {Writer::InPlace, kLarge, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.style == Writer::RenameStyle ? "rename-style writer, " : "in-place writer, ") +
+                 std::to_string(c.size) + " bytes");
+    const Tally tally = race(c.style, c.size, c.rounds);
     EXPECT_EQ(tally.lost, 0) << tally;
     // Both outcomes must occur, or the race was never run.
     EXPECT_GT(tally.saved, 0) << tally;
     EXPECT_GT(tally.conflicts, 0) << tally;
+  }
+}
+
+TEST(SaveRace, AWriterRewritingInPlaceIsNeverLostToASaveOfTheEmptiedNote) {
+  for (const auto& [size, rounds] : {std::pair{kSmall, 600}, std::pair{kLarge, 150}}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    const EmptiedTally tally = emptied_race(size, rounds);
+    EXPECT_EQ(tally.lost, 0) << tally;
+    EXPECT_GT(tally.conflicts, 0) << tally;
+    EXPECT_LT(tally.late, rounds / 20) << tally;
   }
 }
 

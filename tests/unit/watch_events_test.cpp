@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_app_handle.hpp"
+#include "host/paced_changes.hpp"
 #include "temp_folder.hpp"
 
 namespace fernleaf {
@@ -37,6 +38,81 @@ TEST(WatchEventsTest, TurnsNoticesIntoPageEventsAndTellsTheListingCache) {
                       R"(todo-changed {"folder":"/notes","paths":[]})",
                       R"x(watch-error "Could not watch /notes/x: No space left on device (os error 28)")x",
                   }));
+}
+
+std::vector<std::string> described(FakeAppHandle& app) {
+  std::vector<std::string> seen;
+  for (const auto& [event, payload] : app.events()) seen.push_back(event + " " + payload.dump());
+  return seen;
+}
+
+std::string todo_event(const std::vector<std::string>& paths) {
+  nlohmann::ordered_json payload;
+  payload["folder"] = "/notes";
+  payload["paths"] = paths;
+  return "todo-changed " + payload.dump();
+}
+
+// A page that takes nothing for a while: what waits stays one event of each
+// kind, merged, however many notices come.
+TEST(WatchEventsTest, WhileThePageTakesNothingNoticesMergeIntoOneWaitingPair) {
+  struct Case {
+    const char* name;
+    int notices;
+    bool rescan_among_them;
+    bool expect_rescan;
+  } cases[] = {
+      {"a thousand changes", 1000, false, false},
+      {"more paths than the bound", static_cast<int>(PacedChanges::kPathBound) + 2, false, true},
+      {"a lost-changes notice among them", 10, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    FakeAppHandle app{temp.path()};
+    app.holding_events = true;
+    auto listings = std::make_shared<files::ListingCache>();
+    auto handler = change_handler(app, "/notes", listings);
+
+    std::vector<std::string> later;
+    for (int i = 0; i < c.notices; ++i) {
+      const std::string path = "/notes/" + std::to_string(i) + ".md";
+      // Each path twice: the waiting event names it once (the first one too,
+      // as its second notice came after the first event went).
+      for (int twice = 0; twice < 2; ++twice) handler(ChangeNotice{ChangeKind::Modify, {path}, false});
+      later.push_back(path);
+      if (c.rescan_among_them && i == c.notices / 2) handler(ChangeNotice{ChangeKind::Other, {}, true});
+    }
+    // The listing cache hears of every notice at once.
+    EXPECT_EQ(listings->seen(true).changes, static_cast<uint64_t>(2 * c.notices + (c.rescan_among_them ? 1 : 0)));
+    const std::vector<std::string> first{R"(notes-changed "/notes")", todo_event({"/notes/0.md"})};
+    EXPECT_EQ(described(app), first);
+
+    // The watch ends before the page takes the first pair: what waited still goes.
+    handler = nullptr;
+    EXPECT_EQ(app.release_events(), 2u);
+    auto expected = first;
+    expected.push_back(R"(notes-changed "/notes")");
+    expected.push_back(todo_event(c.expect_rescan ? std::vector<std::string>{} : later));
+    EXPECT_EQ(described(app), expected);
+    // Nothing waits behind those.
+    EXPECT_EQ(app.release_events(), 2u);
+    EXPECT_EQ(app.release_events(), 0u);
+    EXPECT_EQ(described(app).size(), 4u);
+  }
+}
+
+TEST(WatchEventsTest, WatchFailuresArePacedAndTheLatestWaits) {
+  TempFolder temp;
+  FakeAppHandle app{temp.path()};
+  app.holding_events = true;
+  const auto handler = change_handler(app, "/notes", std::make_shared<files::ListingCache>());
+  for (const char* folder : {"a", "b", "c"}) handler(WatchError{std::string("Could not watch /notes/") + folder});
+  EXPECT_EQ(app.release_events(), 1u);
+  EXPECT_EQ(app.release_events(), 1u);
+  EXPECT_EQ(app.release_events(), 0u);
+  EXPECT_EQ(described(app), (std::vector<std::string>{R"(watch-error "Could not watch /notes/a")",
+                                                       R"(watch-error "Could not watch /notes/c")"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <webkit2/webkit2.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -26,6 +28,12 @@ std::string reply_text(CommandReply&& reply) {
   wire["error"] = reply.error();
   return wire.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+// Page events from the watcher wait behind input, drawing, command answers
+// and quit requests: however busy the folder, the window answers and can close.
+constexpr int kPageEventPriority = G_PRIORITY_DEFAULT_IDLE;
+// Quit signals come before everything else waiting on the main loop.
+constexpr int kQuitSignalPriority = G_PRIORITY_HIGH;
 
 // The longest piece of a reply made into one script string (see return_text).
 constexpr size_t kReplyPieceBytes = 64 * 1024;
@@ -87,6 +95,15 @@ class GtkShell final : public WindowShell {
     return true;
   }
 
+  void emit_then(const std::string& event, const nlohmann::ordered_json& payload,
+                 std::function<void()> taken) override {
+    std::string script = deliver_call(
+        "event", event, payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    on_main_thread([this, script = std::move(script), taken = std::move(taken)]() mutable {
+      evaluate_then(script, std::move(taken));
+    }, kPageEventPriority);
+  }
+
   Result<std::filesystem::path> app_config_dir() override {
     const char* base = g_get_user_config_dir();
     if (base == nullptr || *base == '\0') return fail("Could not determine the configuration folder.");
@@ -101,10 +118,10 @@ class GtkShell final : public WindowShell {
     on_exit_ = std::move(on_exit);
     create_window();
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-      g_unix_signal_add(signal_number, +[](gpointer self) -> gboolean {
+      g_unix_signal_add_full(kQuitSignalPriority, signal_number, +[](gpointer self) -> gboolean {
         guarded("a quit signal", [self] { static_cast<GtkShell*>(self)->raise_exit_request(); });
         return G_SOURCE_CONTINUE;
-      }, this);
+      }, this, nullptr);
     }
     gtk_main();
     chooser_.cancel_all();
@@ -307,6 +324,28 @@ class GtkShell final : public WindowShell {
     if (view_ == nullptr) return;
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+  }
+
+  // `taken` runs once the script has run in the page, its listeners with it,
+  // or has failed to (no page, a page being replaced): either way the page
+  // holds nothing of it any more.
+  void evaluate_then(const std::string& script, std::function<void()> taken) {
+    if (view_ == nullptr) {
+      taken();
+      return;
+    }
+    auto* owned = new std::function<void()>(std::move(taken));
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::function<void()>> taken(static_cast<std::function<void()>*>(data));
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          if (value != nullptr) g_object_unref(value);
+          if (error != nullptr) g_error_free(error);
+          guarded("a page event taken", *taken);
+        },
+        owned);
   }
 
   // The close button asks the page, which may cancel it (to save first). A

@@ -1,13 +1,17 @@
-// One instance per user over the D-Bus session bus (GApplication). The
-// primary never calls g_application_run: GTK's own main loop dispatches the
-// command lines that later starts send it.
+// One instance per user profile over the D-Bus session bus (GApplication).
+// The primary never calls g_application_run: GTK's own main loop dispatches
+// the command lines that later starts send it.
 
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "host/instance_identity.hpp"
 #include "host/instance_port.hpp"
 #include "shell/gtk/callback_guard.hpp"
+#include "support/system_calls.hpp"
 
 namespace fernleaf {
 namespace {
@@ -58,9 +62,27 @@ class DbusPrimaryInstance final : public PrimaryInstance {
   HandOverHandler handler_;
 };
 
+// Links resolved where the folder exists, so that two spellings of one
+// folder claim one name.
+std::filesystem::path resolved(const std::filesystem::path& folder) {
+  std::error_code error;
+  auto canonical = std::filesystem::weakly_canonical(folder, error);
+  return error ? folder : canonical;
+}
+
+// The user's own ~/.config, from the password database: HOME may have been
+// pointed elsewhere for this start, and that is what makes another profile.
+std::filesystem::path default_config_folder() {
+  auto home = sys::account_home();
+  return (home ? *home : std::filesystem::path(g_get_home_dir())) / ".config";
+}
+
 }  // namespace
 
-Result<InstanceClaim> claim_instance(const std::string& identifier, const std::vector<std::string>& arguments) {
+Result<InstanceClaim> claim_instance(const std::string& base_identifier, const std::vector<std::string>& arguments) {
+  // The folder GLib hands the shell for the configuration (app_config_dir).
+  const std::string identifier = instance_identity(base_identifier, resolved(g_get_user_config_dir()),
+                                                   resolved(default_config_folder()));
   GApplication* application = g_application_new(
       identifier.c_str(),
       static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_SEND_ENVIRONMENT));
