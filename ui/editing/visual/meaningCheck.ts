@@ -14,10 +14,16 @@ import MarkdownIt, { type StateCore } from "markdown-it";
 //   text that is a link ("[**a**](u)" as "**[a](u)**"), which looks the
 //   same; so the link is read inside the mark on both sides.
 
-/** The preview's Markdown reader, for the visual editor's reading of a note and its checks. */
-export const markdownIt = new MarkdownIt({ html: true, linkify: true, typographer: false });
-markdownIt.linkify.set({ fuzzyLink: true });
-const renderer = markdownIt;
+const renderer = new MarkdownIt({ html: true, linkify: true, typographer: false });
+renderer.linkify.set({ fuzzyLink: true });
+
+/**
+ * The reader the visual editor reads notes with: the same Markdown, without
+ * finding bare addresses (five times the reading's cost on a long note); the
+ * editor shows them as the text they are, and checks read them as links on
+ * both sides.
+ */
+export const markdownIt = new MarkdownIt({ html: true, linkify: false, typographer: false });
 
 const UPPER_CASE_BOX = /^\[X\](?=\s|$)/;
 

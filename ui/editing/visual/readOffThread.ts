@@ -16,10 +16,10 @@ function ensureWorker(): Worker | null {
   if (worker || workerFailed || typeof Worker === "undefined") return worker;
   try {
     worker = new Worker(new URL("./markdownReaderWorker.ts", import.meta.url), { type: "module" });
-    worker.onmessage = (event: MessageEvent<{ readonly id: number; readonly read: ReadBody }>) => {
+    worker.onmessage = (event: MessageEvent<{ readonly id: number; readonly read: string }>) => {
       const request = waiting.get(event.data.id);
       waiting.delete(event.data.id);
-      request?.resolve(event.data.read);
+      request?.resolve(JSON.parse(event.data.read) as ReadBody);
     };
     worker.onerror = () => {
       // Read what was waiting here, and everything after.
