@@ -1,29 +1,23 @@
 import MarkdownIt, { type StateCore } from "markdown-it";
 
 // How Markdown reads, to tell whether writing a block back changes what it
-// says. Texts are rendered with CommonMark, tables and strikethrough, raw HTML
-// kept, as the preview does, and compared. The serializer's own
-// normalisations (other bullet and rule characters, "#" headings, fences,
-// escapes, renumbered lists) render the same. Three need help:
-// - bare addresses ("www.example.com", "https://example.com") are links to the
-//   editor, as in GitHub Markdown, and come back as explicit links; so they
-//   are read as links on both sides;
+// says, and the reader the visual editor reads notes with. Texts are read
+// with CommonMark, tables and strikethrough, raw HTML kept, as the preview
+// does, and rendered and compared. The serializer's own normalisations (other
+// bullet and rule characters, "#" headings, fences, escapes, renumbered
+// lists) render the same. Two need help:
 // - a done task written "[X]" comes back as "[x]", which this renderer shows
 //   as plain text; so that box is read in lower case on both sides;
 // - a link whose whole text is bold (or italic, struck) comes back as bold
 //   text that is a link ("[**a**](u)" as "**[a](u)**"), which looks the
 //   same; so the link is read inside the mark on both sides.
+// Bare addresses are not looked for: the editor shows them as the text they
+// are, and the serializer escapes them ("www\.example.org") to keep them so;
+// looking for them also costs five times the reading of a long note.
 
-const renderer = new MarkdownIt({ html: true, linkify: true, typographer: false });
-renderer.linkify.set({ fuzzyLink: true });
-
-/**
- * The reader the visual editor reads notes with: the same Markdown, without
- * finding bare addresses (five times the reading's cost on a long note); the
- * editor shows them as the text they are, and checks read them as links on
- * both sides.
- */
+/** The reader of the visual editor and of its checks. */
 export const markdownIt = new MarkdownIt({ html: true, linkify: false, typographer: false });
+const renderer = markdownIt;
 
 const UPPER_CASE_BOX = /^\[X\](?=\s|$)/;
 
