@@ -9,8 +9,9 @@ import MarkdownIt, { type StateCore } from "markdown-it";
 // - a done task written "[X]" comes back as "[x]", which this renderer shows
 //   as plain text; so that box is read in lower case on both sides;
 // - a link whose whole text is bold (or italic, struck) comes back as bold
-//   text that is a link ("[**a**](u)" as "**[a](u)**"), which looks the
-//   same; so the link is read inside the mark on both sides.
+//   text that is a link ("[**a**](u)" as "**[a](u)**"), and bold italic text
+//   as italic bold ("**_a_**" as "_**a**_"), which look the same; so links
+//   are read inside marks, and italic inside bold, on both sides.
 // Bare addresses are not looked for: the editor shows them as the text they
 // are, and the serializer escapes them ("www\.example.org") to keep them so;
 // looking for them also costs five times the reading of a long note.
@@ -37,11 +38,13 @@ renderer.core.ruler.push("task_box_case", (state: StateCore) => {
 
 const MARK_INSIDE_LINK = /<a((?: [^>]*)?)><(strong|em|s)>((?:(?!<\/?a[ >]|<\/?\2>)[\s\S])*)<\/\2><\/a>/g;
 
+const BOLD_INSIDE_ITALIC = /<em><strong>((?:(?!<\/?(?:em|strong)>)[\s\S])*)<\/strong><\/em>/g;
+
 function read(text: string): string {
   let html = renderer.render(text);
   for (let before = ""; before !== html; ) {
     before = html;
-    html = html.replace(MARK_INSIDE_LINK, "<$2><a$1>$3</a></$2>");
+    html = html.replace(MARK_INSIDE_LINK, "<$2><a$1>$3</a></$2>").replace(BOLD_INSIDE_ITALIC, "<strong><em>$1</em></strong>");
   }
   return html;
 }

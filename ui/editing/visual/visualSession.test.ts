@@ -50,8 +50,8 @@ describe("what the editor writes back", () => {
   });
 
   it("keeps blocks it would write back with another meaning, also in text from outside", async () => {
-    const { session } = await openBody("A [**_bold and italic_**](https://example.com) link.\n\nFine.\n");
-    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["paragraph"]);
+    const { session } = await openBody("Fine.\n\n```\n\n```\n");
+    expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["code_block"]);
     session.replaceBody("Fine.\n\n```sh\n\n```\n");
     expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["code_block"]);
     expect(session.serializeBody()).toBe("Fine.\n\n```sh\n\n```\n");
