@@ -1,7 +1,10 @@
 import { type ReadBody, readMarkdown } from "./markdownReader";
 
 // One worker reads notes for every visual editor, one request at a time in
-// order. Where no worker can run, the note is read here instead.
+// order. A short note is read here: that takes less than a trip to the
+// worker. Where no worker can run, every note is read here.
+
+const READ_HERE_BELOW = 20_000;
 
 let worker: Worker | null = null;
 let workerFailed = false;
@@ -38,7 +41,7 @@ function ensureWorker(): Worker | null {
 /** `text` read for the visual editor, without holding the window while it is read. */
 export function readOffThread(text: string): Promise<ReadBody> {
   return new Promise((resolve) => {
-    const reader = ensureWorker();
+    const reader = text.length < READ_HERE_BELOW ? null : ensureWorker();
     if (!reader) {
       readHere(text, resolve);
       return;
