@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it } from "vitest";
-import { createVisualSession, type VisualSession } from "./visualSession";
+import { closeSessions, openSession } from "./testing/openedSessions";
+import type { VisualSession } from "./visualSession";
 
 // Real-world notes opened, edited once and written back: the file must be
 // the note itself with exactly the edit. Each fixture starts with the
@@ -9,27 +10,15 @@ import { createVisualSession, type VisualSession } from "./visualSession";
 // a block that the editor would write back with another meaning is shown
 // and kept exactly as written instead.
 
-Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
-Range.prototype.getBoundingClientRect ??= () => new DOMRect();
-
 const fixtures = Object.entries(
   import.meta.glob<string>("./fixtures/*.md", { query: "?raw", import: "default", eager: true }),
 ).map(([path, text]) => [path.slice("./fixtures/".length), text] as const);
 
-const sessions: VisualSession[] = [];
-
 async function open(body: string): Promise<VisualSession> {
-  const root = document.createElement("div");
-  document.body.append(root);
-  const session = await createVisualSession({ root, body, editable: () => true, onUpdate: () => undefined });
-  sessions.push(session);
-  return session;
+  return (await openSession(body)).session;
 }
 
-afterEach(async () => {
-  for (const session of sessions.splice(0)) await session.destroy();
-  document.body.replaceChildren();
-});
+afterEach(closeSessions);
 
 describe("fixture notes", () => {
   it("are all there", () => {

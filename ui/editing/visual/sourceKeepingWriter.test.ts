@@ -3,29 +3,18 @@ import { TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it } from "vitest";
 import spelling from "./fixtures/spelling-kept.md?raw";
 import { renderMeaning } from "./meaningCheck";
-import { createVisualSession, type VisualSession } from "./visualSession";
+import { closeSessions, openSession } from "./testing/openedSessions";
+import type { VisualSession } from "./visualSession";
 
 // What the visual editor writes back after one edit: the note as it was,
 // byte for byte, apart from the edited block, which keeps its own spelling
 // around the edit and gains no escape its meaning does not need.
 
-Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
-Range.prototype.getBoundingClientRect ??= () => new DOMRect();
-
-const sessions: VisualSession[] = [];
-
 async function open(body: string): Promise<VisualSession> {
-  const root = document.createElement("div");
-  document.body.append(root);
-  const session = await createVisualSession({ root, body, editable: () => true, onUpdate: () => undefined });
-  sessions.push(session);
-  return session;
+  return (await openSession(body)).session;
 }
 
-afterEach(async () => {
-  for (const session of sessions.splice(0)) await session.destroy();
-  document.body.replaceChildren();
-});
+afterEach(closeSessions);
 
 /** The document position right after the first occurrence of `text`. */
 function after(session: VisualSession, text: string): number {

@@ -1,23 +1,11 @@
 // @vitest-environment jsdom
 import { TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it } from "vitest";
-import { createVisualSession, type VisualSession } from "./visualSession";
+import { closeSessions, openSession as openBody } from "./testing/openedSessions";
+import type { VisualSession } from "./visualSession";
 
 // The editor itself, on the real framework: what it writes back, how its
 // views draw a note, and what the toolbar's own actions do.
-
-Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
-Range.prototype.getBoundingClientRect ??= () => new DOMRect();
-
-const open: VisualSession[] = [];
-
-async function openBody(body: string, editable = () => true): Promise<{ session: VisualSession; root: HTMLElement }> {
-  const root = document.createElement("div");
-  document.body.append(root);
-  const session = await createVisualSession({ root, body, editable, onUpdate: () => undefined });
-  open.push(session);
-  return { session, root };
-}
 
 /** Selects the first occurrence of `text` in the document. */
 function select(session: VisualSession, text: string): void {
@@ -29,10 +17,7 @@ function select(session: VisualSession, text: string): void {
   session.view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, from, from + text.length)));
 }
 
-afterEach(async () => {
-  for (const session of open.splice(0)) await session.destroy();
-  document.body.replaceChildren();
-});
+afterEach(closeSessions);
 
 describe("what the editor writes back", () => {
   it("keeps a code fence's words after the language through an edit elsewhere", async () => {
