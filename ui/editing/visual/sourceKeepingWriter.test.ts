@@ -175,3 +175,15 @@ describe("blocks kept as written", () => {
     expect(session.serializeBody()).toBe("Before.\n\nAfter.\n");
   });
 });
+
+describe("moving blocks", () => {
+  it("a block moved unchanged is written as it was, in its new place", async () => {
+    const body = "First &amp; *one*.\n\nSecond.\n\nLast.\n";
+    const session = await open(body);
+    const { view } = session;
+    const doc = view.state.doc;
+    const first = doc.child(0);
+    view.dispatch(view.state.tr.insert(doc.content.size, first).delete(0, first.nodeSize));
+    expect(session.serializeBody()).toBe("Second.\n\nLast.\n\nFirst &amp; *one*.\n");
+  });
+});

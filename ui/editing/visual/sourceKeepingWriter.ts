@@ -110,7 +110,7 @@ export class SourceKeepingWriter {
       const unit = this.unitAt(doc, index);
       if (unit === undefined || unit <= previous) {
         // A new or changed block; or an unchanged one moved above where it
-        // was, which is new there (and written as it was read).
+        // was, which is new there (and is written as it was read).
         changed.push(node);
         index++;
         continue;
@@ -166,6 +166,8 @@ export class SourceKeepingWriter {
     const gaps: string[] = [];
     for (let index = after + 1; index <= before; index++) gaps.push(this.gap(index));
     const blocks = changed.map((node, index) => {
+      const moved = this.movedUnit(node);
+      if (moved) return this.sourceOf(moved);
       const old = replaced[index];
       const paired = old !== undefined && old.nodes.length === 1 && old.nodes[0].type === node.type;
       return paired ? this.changedBlock(after + 1 + index, node) : this.freshBlock(node);
@@ -182,14 +184,27 @@ export class SourceKeepingWriter {
     out.push(apart);
   }
 
-  /** Whether `region`, between its kept neighbours, reads as the framework's writing of `changed`. */
+  /**
+   * Whether `region`, between its kept neighbours, reads as the framework's
+   * writing of `changed` (a block moved unchanged: as its own text).
+   */
   private readsAsWritten(after: number, before: number, changed: readonly Node[], region: string): boolean {
     const units = this.kept.units;
     const head = after >= 0 ? this.sourceOf(units[after]).slice(-NEIGHBOUR_CONTEXT) : "";
     const tail = before < units.length ? this.sourceOf(units[before]).slice(0, NEIGHBOUR_CONTEXT) : "";
-    const expected = [head, ...changed.map((node) => this.framework([node])), tail].filter((part) => part !== "");
+    const written = changed.map((node) => {
+      const moved = this.movedUnit(node);
+      return moved ? this.sourceOf(moved) : this.framework([node]);
+    });
+    const expected = [head, ...written, tail].filter((part) => part !== "");
     const definitions = this.definitions();
     return renderMeaning(head + region + tail, definitions) === renderMeaning(expected.join(BLOCK_BREAK), definitions);
+  }
+
+  /** The unit `node` alone was read from, for a block that was moved without a change. */
+  private movedUnit(node: Node): KeptUnit | undefined {
+    const unit = this.unitOfFirstNode.get(node);
+    return unit !== undefined && this.kept.units[unit].nodes.length === 1 ? this.kept.units[unit] : undefined;
   }
 
   /** A block that was read from unit `index` and changed since. */
