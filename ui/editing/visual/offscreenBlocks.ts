@@ -8,7 +8,7 @@ import {
   type NodeViewConstructor,
 } from "@milkdown/kit/prose/view";
 import { BoxSizes, BOXED, BoxView, DRAWN, drawnBlock, flipOf, type Flip } from "./offscreenViews";
-import { positionOfBlock, replacedBlocks } from "./topLevelBlocks";
+import { positionOfBlock, replacedBlocks, startsTopLevelBlock } from "./topLevelBlocks";
 import { ViewportFollower, type DrawnRange } from "./viewportFollower";
 
 // The web view's editing, layout and painting all grow with the text inside
@@ -200,7 +200,7 @@ export function offscreenBlocksPlugin(schema: Schema): Plugin<OffscreenState> {
         const own = otherView(editorView, plugin(), type.name);
         const state = offscreenKey.getState(editorView.state);
         const position = getPos();
-        const topLevel = state?.enabled && position !== undefined && editorView.state.doc.resolve(position).depth === 0;
+        const topLevel = state?.enabled && position !== undefined && startsTopLevelBlock(editorView.state.doc, position);
         if (!topLevel) {
           // Null asks the editor for its own drawing of the node.
           return own ? own(node, editorView, getPos, decorations, innerDecorations) : (null as unknown as NodeView);

@@ -94,8 +94,7 @@ export class BoxView implements NodeView {
     this.dom.className = BOX_CLASS;
     this.dom.setAttribute("contenteditable", "false");
     this.dom.setAttribute("aria-hidden", "true");
-    this.dom.style.height = `${box.height}px`;
-    this.dom.style.margin = `${box.marginTop}px 0 ${box.marginBottom}px`;
+    this.dom.style.cssText = `height: ${box.height}px; margin: ${box.marginTop}px 0 ${box.marginBottom}px`;
   }
 
   update(_node: Node, decorations: readonly Decoration[]): boolean {

@@ -18,3 +18,29 @@ export function replacedBlocks(before: Node, after: Node): [number, number] {
 export function positionOfBlock(doc: Node, index: number): number {
   return index >= doc.childCount ? doc.content.size : doc.resolve(0).posAtIndex(index, 0);
 }
+
+const topLevelStartsOf = new WeakMap<Node, readonly number[]>();
+
+/**
+ * Whether `position` is where a top-level block of `doc` starts. Asked for
+ * every block a view draws; resolving the position would scan the document's
+ * blocks each time, so each document's block starts are listed once.
+ */
+export function startsTopLevelBlock(doc: Node, position: number): boolean {
+  let starts = topLevelStartsOf.get(doc);
+  if (!starts) {
+    const list: number[] = [];
+    doc.forEach((_, offset) => list.push(offset));
+    topLevelStartsOf.set(doc, list);
+    starts = list;
+  }
+  let low = 0;
+  let high = starts.length - 1;
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    if (starts[middle] === position) return true;
+    if (starts[middle] < position) low = middle + 1;
+    else high = middle - 1;
+  }
+  return false;
+}
