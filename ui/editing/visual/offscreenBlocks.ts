@@ -21,7 +21,7 @@ import { ViewportFollower, type DrawnRange } from "./viewportFollower";
 /** A note at least this long (in document positions, about characters) draws only the blocks near the viewport. */
 export const OFFSCREEN_FROM_SIZE = 100_000;
 /** Before the viewport is known (a new note): how many blocks are drawn from the top. */
-const FIRST_DRAWN_BLOCKS = 100;
+const FIRST_DRAWN_BLOCKS = 40;
 /** More new top-level blocks than this in one change redraw from the ranges instead. */
 const MAX_NEW_DRAWN = 200;
 
