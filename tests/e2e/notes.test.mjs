@@ -25,6 +25,7 @@ describe("the note store through the window", () => {
     assert.match(note.revision, /^[0-9a-f]{64}$/);
     assert.deepEqual(await app.invoke("read_note", { folder, path: "../outside.md" }), {
       error: "Use a relative Markdown path inside your notes folder.",
+      code: "invalid_name",
     });
   });
 
@@ -59,6 +60,7 @@ describe("the note store through the window", () => {
     const stale = await app.invoke("save_note", { folder, ...note, content: "my draft\n" });
     assert.deepEqual(stale, {
       error: "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.",
+      code: "conflict",
     });
     assert.equal(readFileSync(join(folder, "Ideas.md"), "utf8"), "changed elsewhere\n");
 

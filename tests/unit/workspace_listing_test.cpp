@@ -281,8 +281,8 @@ TEST_F(ListingLockTest, ASaveDoesNotWaitBehindAListing) {
                                   {"revision", files::revision("old")}});
   ASSERT_EQ(saved.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(listing.wait_for(0s), std::future_status::timeout);
-  EXPECT_EQ(saved.get(),
-            R"({"path":"a.md","content":"new","revision":")" + files::revision("new") + "\"}");
+  EXPECT_EQ(saved.get().rfind(R"({"path":"a.md","content":"new","revision":")" + files::revision("new") + "\",\"modified\":", 0),
+            0u);
   EXPECT_EQ(temp.read("notes/a.md"), "new");
 
   release.set_value();

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { documentKind } from "./state/documentKind";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -49,6 +50,7 @@ const entry = (path: string, modified: number): Entry => ({
   name: path.slice(path.lastIndexOf("/") + 1),
   modified,
   snippet: null,
+  kind: documentKind(path) ?? "markdown",
 });
 
 let container: HTMLDivElement;

@@ -1,4 +1,5 @@
 import type { ShellBridge } from "../bridge";
+import { commandFailure } from "./failure";
 import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft } from "./records";
 
 type NoArgs = Record<string, never>;
@@ -16,6 +17,10 @@ export interface CommandTable {
   read_asset: { args: { folder: string; path: string }; result: Asset };
   save_note: { args: { folder: string; path: string; content: string; revision: string }; result: Note };
   create_note: { args: { folder: string; path: string; content: string }; result: Note };
+  toggle_task: {
+    args: { folder: string; path: string; offset: number; checked: boolean; revision: string };
+    result: Note;
+  };
   keep_draft: { args: { folder: string; path: string; content: string }; result: string };
   recovered_drafts: { args: NoArgs; result: RecoveredDraft[] };
   forget_recovered: { args: { id: string }; result: null };
@@ -43,10 +48,24 @@ export interface NotesApi {
   /** Sends the whole record, so the backend checks the revision the draft came from. */
   save(folder: string, note: Note): Promise<Note>;
   create(folder: string, path: string, content: string): Promise<Note>;
+  /**
+   * Ticks an open task or unticks a done one in one command: the backend
+   * reads the note, checks it is still at the task's revision with the box
+   * at its offset, and writes that one character. Answers the note as written.
+   */
+  toggleTask(folder: string, task: TaskMark): Promise<Note>;
   /** Keeps a draft that cannot be saved where it belongs; answers where it was written. */
   keepDraft(folder: string, path: string, content: string): Promise<string>;
   recoveredDrafts(): Promise<RecoveredDraft[]>;
   forgetRecovered(id: string): Promise<void>;
+}
+
+/** What a tick names: the note, where its box is, what it showed, and the note's revision then. */
+export interface TaskMark {
+  readonly path: string;
+  readonly offset: number;
+  readonly checked: boolean;
+  readonly revision: string;
 }
 
 export const OUTSIDE_SHELL_MESSAGE = "Fernleaf's window is needed to reach your notes.";
@@ -55,7 +74,7 @@ function invokeThrough(bridge: ShellBridge | undefined): Invoke {
   return (command, args) =>
     bridge
       ? (bridge.invoke(command, args) as Promise<never>)
-      : Promise.reject(OUTSIDE_SHELL_MESSAGE);
+      : Promise.reject(commandFailure("no_shell", OUTSIDE_SHELL_MESSAGE));
 }
 
 export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
@@ -78,6 +97,8 @@ export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
     save: (folder, note) =>
       invoke("save_note", { folder, path: note.path, content: note.content, revision: note.revision }),
     create: (folder, path, content) => invoke("create_note", { folder, path, content }),
+    toggleTask: (folder, { path, offset, checked, revision }) =>
+      invoke("toggle_task", { folder, path, offset, checked, revision }),
     keepDraft: (folder, path, content) => invoke("keep_draft", { folder, path, content }),
     recoveredDrafts: () => (insideShell ? invoke("recovered_drafts", {}) : Promise.resolve([])),
     forgetRecovered: async (id) => {

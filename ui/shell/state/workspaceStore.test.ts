@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { documentKind } from "./documentKind";
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -16,6 +17,7 @@ const entry = (path: string, modified = 1000): Entry => ({
   name: path.slice(path.lastIndexOf("/") + 1),
   modified,
   snippet: null,
+  kind: documentKind(path) ?? "markdown",
 });
 
 let api: FakeNotesApi;
@@ -125,6 +127,40 @@ describe("WorkspaceStore", () => {
     expect(draftRenders - draftBefore).toBe(3);
     expect(listingRenders).toBe(listingBefore);
     act(() => root.unmount());
+  });
+});
+
+describe("own writes and outside changes", () => {
+  const FOLDER = "/home/ada/Notes";
+
+  it("an own save is not read again or relisted: its answer updates the note's entry", async () => {
+    await workspace.openPath("a/One.md");
+    const before = workspace.getSnapshot().listing;
+    api.sent.length = 0;
+    documents.edit("one, edited");
+    await vi.advanceTimersByTimeAsync(650);
+    const saved = documents.getSnapshot().note!;
+    // The watcher does not echo the app's own write; nothing else may ask again.
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(api.sent.map((call) => call.method)).toEqual(["save"]);
+    const after = workspace.getSnapshot().listing;
+    expect(after.allEntries.find((e) => e.path === "a/One.md")?.modified).toBe(saved.modified);
+    expect(after.allEntries[1]).toBe(before.allEntries[1]);
+  });
+
+  it("an outside write still relists, compares the open note and becomes a conflict under a draft", async () => {
+    await workspace.openPath("a/One.md");
+    documents.edit("mine");
+    api.writeOutside("a/One.md", "theirs");
+    api.sent.length = 0;
+    workspace.notesChanged(FOLDER);
+    workspace.notesChanged(FOLDER);
+    await vi.advanceTimersByTimeAsync(249);
+    expect(api.sent).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(api.sent.map((call) => call.method).sort()).toEqual(["list", "read"]);
+    expect(documents.getSnapshot()).toMatchObject({ conflict: true, text: "mine" });
+    expect(api.files.get("a/One.md")).toBe("theirs");
   });
 });
 

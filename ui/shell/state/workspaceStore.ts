@@ -3,10 +3,11 @@ import type { Dialog, Page } from "../pages";
 import { documentKind } from "./documentKind";
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
-import { copyName, withNoteExtension } from "./noteNames";
+import { failureCode } from "./failure";
+import { copyName, withNoteExtension, withoutNoteEnding } from "./noteNames";
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
-import type { Folder, RecoveredDraft } from "./records";
+import type { Entry, Folder, Note, RecoveredDraft } from "./records";
 import { Store } from "./store";
 import {
   folderReset,
@@ -40,6 +41,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   private refreshTimer: ReturnType<typeof setTimeout> | undefined;
   private started: Promise<boolean> | null = null;
   private shownFolder: Folder | null | undefined = undefined;
+  private seenWrite: Note | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -54,9 +56,17 @@ export class WorkspaceStore extends Store<WorkspaceState> {
 
   /** Follows the document store's active folder; returns the way to stop. */
   attach(): () => void {
-    const follow = () => this.followFolder(this.documents.getSnapshot().folder);
+    const follow = () => {
+      const { folder, lastWritten } = this.documents.getSnapshot();
+      this.followFolder(folder);
+      if (lastWritten !== this.seenWrite) {
+        this.seenWrite = lastWritten;
+        if (lastWritten) this.takeWrite(lastWritten);
+      }
+    };
     // Listing afresh: a listing stopped by an earlier detach must not leave the list loading.
     this.shownFolder = undefined;
+    this.seenWrite = this.documents.getSnapshot().lastWritten;
     follow();
     const stop = this.documents.subscribe(follow);
     return () => {
@@ -139,6 +149,30 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     // Typing in the search field sends one request, 220 ms after the last keystroke.
     if (query !== "") this.listTimer = setTimeout(send, SEARCH_DELAY_MS);
     else void send();
+  }
+
+  /**
+   * A note this app wrote: its entry takes the new modified time from the
+   * write's answer. The watcher does not echo the app's own writes, so this
+   * stands for the relist that would otherwise follow. A new file is listed
+   * by whoever created it.
+   */
+  private takeWrite(note: Note): void {
+    const { modified } = note;
+    const { listing } = this.state;
+    if (modified === undefined || listing.folder !== this.state.folderPath) return;
+    const update = (entries: readonly Entry[]) => {
+      const index = entries.findIndex((entry) => entry.path === note.path);
+      if (index < 0 || entries[index].modified === modified) return entries;
+      const next = [...entries];
+      next[index] = { ...entries[index], modified };
+      return next;
+    };
+    const allEntries = update(listing.allEntries);
+    const listedEntries = update(listing.listedEntries);
+    if (allEntries !== listing.allEntries || listedEntries !== listing.listedEntries) {
+      this.patch({ listing: { ...listing, allEntries, listedEntries } });
+    }
   }
 
   // ---- The shown PDF or image.
@@ -398,7 +432,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
         return;
       }
       // Only a name already taken is worth another try.
-      if (!this.documents.createError.includes("os error 17")) break;
+      if (failureCode(this.documents.createFailure) !== "exists") break;
     }
     this.documents.report(this.documents.createError || "Resolve your unsaved note first.");
   }
@@ -494,6 +528,6 @@ function isFolder(payload: unknown): payload is Folder {
 
 // The note's own path first, then "(recovered)" names beside it.
 function restoreNames(path: string): string[] {
-  const stem = path.replace(/\.(md|markdown)$/i, "");
+  const stem = withoutNoteEnding(path);
   return [path, `${stem} (recovered).md`, ...[2, 3, 4, 5].map((n) => `${stem} (recovered ${n}).md`)];
 }
