@@ -199,8 +199,14 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     });
   } else if (name == "list_notes") {
     with_args(std::array{"folder", "query"}, [&](auto a) {
-      runtime.spawn_blocking([&state, respond, a] {
-        answer(respond, [&] { return list_notes_reply(state, a[0], a[1]); });
+      // Optional: the generation of the listing the page holds for this query.
+      std::string since;
+      if (args.is_object()) {
+        const auto found = args.find("since");
+        if (found != args.end() && found->is_string()) since = found->template get<std::string>();
+      }
+      runtime.spawn_blocking([&state, respond, a, since = std::move(since)] {
+        answer(respond, [&] { return list_notes_reply(state, a[0], a[1], since); });
       });
     });
   } else if (name == "read_note") {

@@ -34,6 +34,8 @@ uint64_t OwnWrites::wrote(const std::filesystem::path& file, const std::string& 
 
 bool OwnWrites::only_own(const ChangeNotice& notice) {
   if (notice.rescan || notice.paths.empty()) return false;
+  // A write under way is waited for (a save takes milliseconds).
+  { std::lock_guard wait(writing_); }
   std::lock_guard lock(mutex_);
   for (const auto& path : notice.paths) {
     if (is_temp_file_name(path.filename().native())) continue;

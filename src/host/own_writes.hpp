@@ -24,6 +24,11 @@ namespace fernleaf {
 
 class OwnWrites {
  public:
+  // Held for the whole of a write, until `wrote` has recorded it: the
+  // watcher's notices of the write can arrive before the write returns, and
+  // `only_own` waits for it rather than taking them for an outside change.
+  [[nodiscard]] std::unique_lock<std::mutex> writing() { return std::unique_lock(writing_); }
+
   // Records the file now at `file` (absolute) as this app's write; answers its
   // modified time in milliseconds since 1970 (0 when it cannot be looked at).
   uint64_t wrote(const std::filesystem::path& file, const std::string& revision);
@@ -48,6 +53,7 @@ class OwnWrites {
   // Enough for every write a person can make between two notices.
   static constexpr size_t kRemembered = 64;
 
+  std::mutex writing_;
   std::mutex mutex_;
   std::unordered_map<std::string, Written> written_;
 };

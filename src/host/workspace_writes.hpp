@@ -18,6 +18,7 @@ CommandReply write_in_workspace(AppState& state, const std::string& folder, Oper
     auto active = active_workspace(workspace, folder);
     if (!active) return active.failure();
     Workspace& taken = **active;
+    const auto writing = taken.own_writes->writing();
     Result<files::Note> note = operation(taken.root);
     if (!note) return note.failure();
     const uint64_t modified = taken.own_writes->wrote(taken.root / note->path, note->revision);

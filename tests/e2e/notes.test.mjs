@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { App, waitFor } from "./harness/app.mjs";
+import { App, sleep, waitFor } from "./harness/app.mjs";
 
 describe("the note store through the window", () => {
   let app;
@@ -84,5 +84,23 @@ describe("the note store through the window", () => {
     assert.ok(todos.every((e) => e.folder === folder));
     const notes = await app.recorded("notes-changed");
     assert.ok(notes.length >= 1 && notes.every((payload) => payload === folder));
+  });
+
+  test("the app's own save is not echoed by the watcher; another program's write right after it is", async () => {
+    const note = join(folder, "Projects", "PLAN.md");
+    const { ok: fresh } = await app.invoke("read_note", { folder, path: "Projects/PLAN.md" });
+    await sleep(300);
+    await app.recordEvents("notes-changed", "todo-changed");
+    const { ok: saved } = await app.invoke("save_note", { folder, ...fresh, content: "- [ ] saved here\n" });
+    assert.equal(saved.modified, Math.floor(statSync(note).mtimeMs));
+    await sleep(600);
+    assert.deepEqual(await app.recorded("notes-changed"), []);
+    assert.deepEqual(await app.recorded("todo-changed"), []);
+
+    // As long as the saved text, so only the bytes tell it from the save.
+    writeFileSync(note, "- [x] saved here\n");
+    await waitFor(async () => (await app.recorded("todo-changed")).some((e) => e.paths.includes(note)), {
+      what: "todo-changed for the outside write",
+    });
   });
 });

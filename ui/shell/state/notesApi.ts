@@ -1,6 +1,6 @@
 import type { ShellBridge } from "../bridge";
 import { commandFailure } from "./failure";
-import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft } from "./records";
+import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "./records";
 
 type NoArgs = Record<string, never>;
 
@@ -11,7 +11,7 @@ export interface CommandTable {
   list_workspaces: { args: NoArgs; result: Folder[] };
   switch_workspace: { args: { path: string }; result: Folder };
   forget_workspace: { args: { path: string }; result: Folder[] };
-  list_notes: { args: { folder: string; query: string }; result: Listing };
+  list_notes: { args: { folder: string; query: string; since?: string }; result: Listing | UnchangedListing };
   read_note: { args: { folder: string; path: string }; result: Note };
   read_notes: { args: { folder: string; paths: string[] }; result: NoteRead[] };
   read_asset: { args: { folder: string; path: string }; result: Asset };
@@ -41,6 +41,12 @@ export interface NotesApi {
   switchWorkspace(path: string): Promise<Folder>;
   forgetWorkspace(path: string): Promise<void>;
   list(folder: string, query: string): Promise<Listing>;
+  /**
+   * A relist: when the result is the listing named by `since` (its
+   * generation), the backend answers that it is unchanged instead of sending
+   * the entries again.
+   */
+  relist(folder: string, query: string, since: string | null): Promise<Listing | UnchangedListing>;
   read(folder: string, path: string): Promise<Note>;
   /** Several notes in one call: one answer per path, in order, each as read_note would give it. */
   readMany(folder: string, paths: readonly string[]): Promise<NoteRead[]>;
@@ -90,7 +96,8 @@ export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
     forgetWorkspace: async (path) => {
       await invoke("forget_workspace", { path });
     },
-    list: (folder, query) => invoke("list_notes", { folder, query }),
+    list: (folder, query) => invoke("list_notes", { folder, query }) as Promise<Listing>,
+    relist: (folder, query, since) => invoke("list_notes", since === null ? { folder, query } : { folder, query, since }),
     read: (folder, path) => invoke("read_note", { folder, path }),
     readMany: (folder, paths) => invoke("read_notes", { folder, paths: [...paths] }),
     readAsset: (folder, path) => invoke("read_asset", { folder, path }),

@@ -32,6 +32,14 @@ export interface Entry {
 export interface Listing {
   readonly entries: readonly Entry[];
   readonly warnings: readonly string[];
+  /** Names this listing: passed back, it spares sending the same one again. */
+  readonly generation?: string;
+}
+
+/** The answer to a relist whose result is the listing the page holds already. */
+export interface UnchangedListing {
+  readonly unchanged: true;
+  readonly generation: string;
 }
 
 export interface Asset {

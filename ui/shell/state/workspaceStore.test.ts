@@ -81,7 +81,7 @@ describe("WorkspaceStore", () => {
     });
     // No snapshot ever paired the new folder with the old folder's files.
     expect(mixed).toEqual([]);
-    expect(api.callsOf("list").at(-1)).toEqual(["/home/ada/Work", ""]);
+    expect(api.callsOf("relist").at(-1)).toEqual(["/home/ada/Work", "", null]);
   });
 
   it("keeps the same entry list when a refresh finds nothing new", async () => {
@@ -130,6 +130,34 @@ describe("WorkspaceStore", () => {
   });
 });
 
+describe("relisting", () => {
+  it("a relist that finds what the page holds is answered unchanged, and the lists stay the same arrays", async () => {
+    workspace.search("one");
+    await vi.advanceTimersByTimeAsync(220);
+    const before = workspace.getSnapshot().listing;
+    const answers: unknown[] = [];
+    const relist = api.relist;
+    api.relist = (...args) => relist(...args).then((answer) => (answers.push(answer), answer));
+    workspace.refresh();
+    await vi.advanceTimersByTimeAsync(220);
+    expect(answers).toEqual([
+      { unchanged: true, generation: expect.any(String) },
+      { unchanged: true, generation: expect.any(String) },
+    ]);
+    const after = workspace.getSnapshot().listing;
+    expect(after.allEntries).toBe(before.allEntries);
+    expect(after.listedEntries).toBe(before.listedEntries);
+    expect(after.warnings).toBe(before.warnings);
+
+    // A changed folder is sent whole again.
+    api.listing = { entries: [...api.listing.entries, entry("b/Ones.md")], warnings: [] };
+    workspace.refresh();
+    await vi.advanceTimersByTimeAsync(220);
+    expect(answers.slice(2).every((answer) => !("unchanged" in (answer as object)))).toBe(true);
+    expect(workspace.getSnapshot().listing.listedEntries.map((e) => e.path)).toEqual(["a/One.md", "b/Ones.md"]);
+  });
+});
+
 describe("own writes and outside changes", () => {
   const FOLDER = "/home/ada/Notes";
 
@@ -158,7 +186,7 @@ describe("own writes and outside changes", () => {
     await vi.advanceTimersByTimeAsync(249);
     expect(api.sent).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(api.sent.map((call) => call.method).sort()).toEqual(["list", "read"]);
+    expect(api.sent.map((call) => call.method).sort()).toEqual(["read", "relist"]);
     expect(documents.getSnapshot()).toMatchObject({ conflict: true, text: "mine" });
     expect(api.files.get("a/One.md")).toBe("theirs");
   });
@@ -238,7 +266,7 @@ describe("a folder made active from outside the page", () => {
     expect(documents.getSnapshot()).toMatchObject({ folder: work, note: null });
     expect(workspace.getSnapshot()).toMatchObject({ folderPath: work.path, readerOpen: false });
     expect(workspace.getSnapshot().folders?.[0]).toEqual(work);
-    expect(api.callsOf("list").at(-1)).toEqual([work.path, ""]);
+    expect(api.callsOf("relist").at(-1)).toEqual([work.path, "", null]);
     expect(api.recovered).toEqual([]);
   });
 

@@ -42,6 +42,8 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   private started: Promise<boolean> | null = null;
   private shownFolder: Folder | null | undefined = undefined;
   private seenWrite: Note | null = null;
+  /** The generations of the lists the page holds, passed back so that an unchanged relist sends nothing. */
+  private generations: { folder: string; all: string | null; listed: string | null; query: string } | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -66,6 +68,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     };
     // Listing afresh: a listing stopped by an earlier detach must not leave the list loading.
     this.shownFolder = undefined;
+    this.generations = null;
     this.seenWrite = this.documents.getSnapshot().lastWritten;
     follow();
     const stop = this.documents.subscribe(follow);
@@ -94,7 +97,10 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     if (folder === this.shownFolder) return;
     this.shownFolder = folder;
     const path = folder?.path ?? null;
-    if (path !== this.state.folderPath) this.patch(folderReset(path));
+    if (path !== this.state.folderPath) {
+      this.generations = null;
+      this.patch(folderReset(path));
+    }
     this.requestListing();
   }
 
@@ -120,23 +126,34 @@ export class WorkspaceStore extends Store<WorkspaceState> {
       return;
     }
     this.patch({ listing: { ...listing, loading: true } });
+    const held = this.generations?.folder === folder.path ? this.generations : null;
     const send = async () => {
       try {
         const [found, whole] = await Promise.all([
-          this.api.list(folder.path, query),
-          query !== "" ? this.api.list(folder.path, "") : null,
+          this.api.relist(folder.path, query, query === "" ? (held?.all ?? null) : held?.query === query ? held.listed : null),
+          query !== "" ? this.api.relist(folder.path, "", held?.all ?? null) : null,
         ]);
         if (!current()) return;
         const before = this.state.listing;
-        const all = (whole ?? found).entries;
+        const wholeReply = whole ?? found;
+        // An unchanged answer keeps the arrays the page holds: nothing is taken in, nothing re-derived.
+        const all = "unchanged" in wholeReply ? before.allEntries : wholeReply.entries;
+        const listed = "unchanged" in found ? before.listedEntries : found.entries;
+        const warnings = "unchanged" in found ? before.warnings : found.warnings;
+        this.generations = {
+          folder: folder.path,
+          all: wholeReply.generation ?? null,
+          listed: query === "" ? null : (found.generation ?? null),
+          query,
+        };
         this.patch({
           listing: {
             ...before,
             folder: folder.path,
             allEntries: sameEntries(before.allEntries, all) ? before.allEntries : all,
-            listedEntries: sameEntries(before.listedEntries, found.entries) ? before.listedEntries : found.entries,
+            listedEntries: sameEntries(before.listedEntries, listed) ? before.listedEntries : listed,
             listedQuery: query,
-            warnings: sameStrings(before.warnings, found.warnings) ? before.warnings : found.warnings,
+            warnings: sameStrings(before.warnings, warnings) ? before.warnings : warnings,
             error: "",
           },
         });
@@ -171,6 +188,8 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     const allEntries = update(listing.allEntries);
     const listedEntries = update(listing.listedEntries);
     if (allEntries !== listing.allEntries || listedEntries !== listing.listedEntries) {
+      // The lists now differ from every listing the backend sent.
+      this.generations = null;
       this.patch({ listing: { ...listing, allEntries, listedEntries } });
     }
   }

@@ -1,6 +1,6 @@
 import { commandFailure, type FailureCode } from "../failure";
 import type { NotesApi, TaskMark } from "../notesApi";
-import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft } from "../records";
+import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "../records";
 
 type Method = keyof NotesApi;
 
@@ -90,11 +90,18 @@ export class FakeNotesApi implements NotesApi {
       if (this.active?.path === path) this.active = null;
     });
   /** Matches names only; enough to tell replies to different searches apart. */
-  list = (folder: string, query: string) =>
-    this.call("list", [folder, query], (): Listing => ({
-      entries: this.listing.entries.filter((e) => e.name.toLowerCase().includes(query.toLowerCase())),
-      warnings: this.listing.warnings,
-    }));
+  list = (folder: string, query: string) => this.call("list", [folder, query], () => this.listed(query));
+  relist = (folder: string, query: string, since: string | null) =>
+    this.call("relist", [folder, query, since], (): Listing | UnchangedListing => {
+      const listing = this.listed(query);
+      return listing.generation === since ? { unchanged: true, generation: listing.generation } : listing;
+    });
+
+  private listed(query: string): Listing {
+    const entries = this.listing.entries.filter((e) => e.name.toLowerCase().includes(query.toLowerCase()));
+    const { warnings } = this.listing;
+    return { entries, warnings, generation: fakeRevision(JSON.stringify([query, entries, warnings])) };
+  }
   read = (folder: string, path: string) =>
     this.call("read", [folder, path], (): Note => {
       const content = this.files.get(path);
