@@ -1,6 +1,6 @@
 #include "host/registry.hpp"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include "host/watch_events.hpp"
 #include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 #include "support/temp_file.hpp"
 #include "support/utf8.hpp"
 
@@ -58,16 +59,17 @@ Result<Folder> Registry::activate_locked(const std::string& path) {
   // before memory, so the two never disagree about a successful activation.
   auto canonical = canonical_folder(path);
   if (!canonical) return canonical.failure();
-  struct stat info;
-  if (::stat(canonical->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(ErrorCode::NotFound, "Choose a folder.");
+  auto info = sys::stat(*canonical);
+  if (!info || !S_ISDIR(info->st_mode)) return fail(ErrorCode::NotFound, "Choose a folder.");
   // Folders are known by their path as text; one that does not survive the
   // conversion could not be found again after a restart.
   if (!is_valid_utf8(canonical->native())) {
     return fail(ErrorCode::InvalidName, "Fernleaf cannot open a folder whose path is not valid text: " + path_text(*canonical) + ".");
   }
-  DIR* listing = ::opendir(canonical->c_str());
-  if (listing == nullptr) return os_failure("Could not read folder:", errno);
-  ::closedir(listing);
+  // Readable, or refused now rather than at the first listing.
+  if (auto readable = sys::open(*canonical, O_RDONLY | O_DIRECTORY); !readable) {
+    return lead_in("Could not read folder: ", readable.failure());
+  }
 
   const Folder folder = folder_for(*canonical);
   auto listings = std::make_shared<files::ListingCache>();

@@ -5,6 +5,7 @@ import { newNoteContent } from "./noteNames";
 import { byteOrderMarkOf, diskText, lineEndingOf, normalizeText, type LineEnding } from "./noteText";
 import type { Folder, Note } from "./records";
 import { Store } from "./store";
+import type { TextEdit } from "./textEdit";
 
 export interface DocumentState {
   readonly folder: Folder | null;
@@ -12,6 +13,8 @@ export interface DocumentState {
   readonly note: Note | null;
   /** The draft, normalised (LF only, no byte-order mark). */
   readonly text: string;
+  /** The edit that made `text`, as an editor reported it; null when not known. */
+  readonly edit: TextEdit | null;
   /** The normalised text known to be on disk for `note`. */
   readonly savedText: string;
   /** A transition is running. */
@@ -39,6 +42,7 @@ const INITIAL_STATE: DocumentState = {
   folder: null,
   note: null,
   text: "",
+  edit: null,
   savedText: "",
   busy: false,
   saving: false,
@@ -87,7 +91,7 @@ export class DocumentStore extends Store<DocumentState> {
     this.eol = note ? lineEndingOf(note.content) : "\n";
     this.bom = note ? byteOrderMarkOf(note.content) : "";
     const text = note ? normalizeText(note.content) : "";
-    this.patch({ note, text, savedText: text, error: "", conflict: false, failure: null });
+    this.patch({ note, text, edit: null, savedText: text, error: "", conflict: false, failure: null });
   }
 
   /**
@@ -103,9 +107,10 @@ export class DocumentStore extends Store<DocumentState> {
     };
   }
 
-  edit(text: string): void {
+  /** A new draft from an editor, with the edit that made it when the editor knows it. */
+  edit(text: string, edit: TextEdit | null = null): void {
     if (this.state.busy) return;
-    this.patch({ text });
+    this.patch({ text, edit: edit?.after === text ? edit : null });
     this.cancelTimer();
     // While an error or conflict is shown, typing never starts a save by itself.
     if (!this.state.conflict && this.state.error === "") this.armTimer();
