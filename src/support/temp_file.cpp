@@ -195,7 +195,7 @@ Result<void> write_file_atomically(const std::filesystem::path& target, std::str
   FERNLEAF_TRY(file->write_all(bytes));
   FERNLEAF_TRY(file->sync());
   auto moved = file->persist(name);
-  if (!moved) return fail("failed to persist temporary file: " + moved.error());
+  if (!moved) return lead_in("failed to persist temporary file: ", moved.failure());
   return {};
 }
 

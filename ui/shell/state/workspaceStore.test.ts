@@ -149,11 +149,19 @@ describe("relisting", () => {
     expect(after.listedEntries).toBe(before.listedEntries);
     expect(after.warnings).toBe(before.warnings);
 
+    // Back to the whole folder, unchanged: the list shows all of it again, not the search's files.
+    workspace.clearSearch();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(answers.at(-1)).toMatchObject({ unchanged: true });
+    expect(workspace.getSnapshot().listing.listedEntries).toBe(before.allEntries);
+    workspace.search("one");
+    await vi.advanceTimersByTimeAsync(220);
+
     // A changed folder is sent whole again.
     api.listing = { entries: [...api.listing.entries, entry("b/Ones.md")], warnings: [] };
     workspace.refresh();
     await vi.advanceTimersByTimeAsync(220);
-    expect(answers.slice(2).every((answer) => !("unchanged" in (answer as object)))).toBe(true);
+    expect(answers.slice(-2).every((answer) => !("unchanged" in (answer as object)))).toBe(true);
     expect(workspace.getSnapshot().listing.listedEntries.map((e) => e.path)).toEqual(["a/One.md", "b/Ones.md"]);
   });
 });

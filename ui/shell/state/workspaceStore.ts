@@ -43,7 +43,15 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   private shownFolder: Folder | null | undefined = undefined;
   private seenWrite: Note | null = null;
   /** The generations of the lists the page holds, passed back so that an unchanged relist sends nothing. */
-  private generations: { folder: string; all: string | null; listed: string | null; query: string } | null = null;
+  private generations: {
+    readonly folder: string;
+    /** The whole folder's listing, and its warnings. */
+    readonly all: string | null;
+    readonly allWarnings: readonly string[];
+    /** The listing of `query` when it is a search. */
+    readonly listed: string | null;
+    readonly query: string;
+  } | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -138,11 +146,14 @@ export class WorkspaceStore extends Store<WorkspaceState> {
         const wholeReply = whole ?? found;
         // An unchanged answer keeps the arrays the page holds: nothing is taken in, nothing re-derived.
         const all = "unchanged" in wholeReply ? before.allEntries : wholeReply.entries;
-        const listed = "unchanged" in found ? before.listedEntries : found.entries;
-        const warnings = "unchanged" in found ? before.warnings : found.warnings;
+        const allWarnings = "unchanged" in wholeReply ? (held?.allWarnings ?? []) : wholeReply.warnings;
+        // Without a search the listed files are the whole folder.
+        const listed = query === "" ? all : "unchanged" in found ? before.listedEntries : found.entries;
+        const warnings = query === "" ? allWarnings : "unchanged" in found ? before.warnings : found.warnings;
         this.generations = {
           folder: folder.path,
           all: wholeReply.generation ?? null,
+          allWarnings,
           listed: query === "" ? null : (found.generation ?? null),
           query,
         };
