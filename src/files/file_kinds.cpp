@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "support/ascii_fold.hpp"
+
 namespace fernleaf::files {
 namespace {
 
@@ -34,42 +36,53 @@ std::optional<std::string_view> extension(std::string_view path) {
   return name->substr(dot + 1);
 }
 
-bool equals_ascii_folded(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kAssetTypes{{
-    {"pdf", "application/pdf"},
-    {"svg", "image/svg+xml"},
-    {"png", "image/png"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
+// The one table of file kinds: extension, the kind the page is told, and
+// the type an asset is served as.
+struct KindRow {
+  std::string_view extension;
+  std::string_view page_kind;
+  std::string_view mime;  // empty for a note
+};
+constexpr std::array<KindRow, 7> kKinds{{
+    {"md", "markdown", ""},
+    {"markdown", "markdown", ""},
+    {"pdf", "pdf", "application/pdf"},
+    {"svg", "image", "image/svg+xml"},
+    {"png", "image", "image/png"},
+    {"jpg", "image", "image/jpeg"},
+    {"jpeg", "image", "image/jpeg"},
 }};
 
-std::optional<std::string_view> mime_of(std::string_view path) {
+const KindRow* row_of(std::string_view path) {
   const auto ext = extension(path);
-  if (!ext) return std::nullopt;
-  for (const auto& [suffix, mime] : kAssetTypes)
-    if (equals_ascii_folded(*ext, suffix)) return mime;
-  return std::nullopt;
+  if (!ext) return nullptr;
+  for (const KindRow& row : kKinds)
+    if (equals_ascii_folded(*ext, row.extension)) return &row;
+  return nullptr;
+}
+
+std::optional<std::string_view> mime_of(std::string_view path) {
+  const KindRow* row = row_of(path);
+  if (row == nullptr || row->mime.empty()) return std::nullopt;
+  return row->mime;
 }
 
 bool markdown_extension(std::string_view path) {
-  const auto ext = extension(path);
-  return ext && (equals_ascii_folded(*ext, "md") || equals_ascii_folded(*ext, "markdown"));
+  const KindRow* row = row_of(path);
+  return row != nullptr && row->mime.empty();
 }
 
 }  // namespace
 
 FileKind kind_of(std::string_view path) {
-  if (markdown_extension(path)) return FileKind::Note;
-  return mime_of(path) ? FileKind::Asset : FileKind::Other;
+  const KindRow* row = row_of(path);
+  if (row == nullptr) return FileKind::Other;
+  return row->mime.empty() ? FileKind::Note : FileKind::Asset;
+}
+
+std::string_view page_kind(std::string_view path) {
+  const KindRow* row = row_of(path);
+  return row == nullptr ? std::string_view{} : row->page_kind;
 }
 
 bool markdown(const std::filesystem::path& path) { return markdown_extension(path.native()); }

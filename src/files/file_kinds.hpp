@@ -16,6 +16,11 @@ enum class FileKind { Other, Note, Asset };
 // building a std::filesystem::path for every file of a walk.
 FileKind kind_of(std::string_view path);
 
+// What a listing entry tells the page: "markdown", "pdf" or "image"; empty
+// for every other file. A name whose only "." leads it (".md") has no
+// extension, so it is no note.
+std::string_view page_kind(std::string_view path);
+
 // True for a note (".md" or ".markdown").
 bool markdown(const std::filesystem::path& path);
 

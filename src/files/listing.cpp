@@ -188,8 +188,8 @@ Listing records(const Selection& selection) {
 }
 
 Result<Listing> list(const std::filesystem::path& root, const std::string& query) {
-  struct stat info;
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(kFolderGone);
+  auto info = sys::stat(root);
+  if (!info || !S_ISDIR(info->st_mode)) return fail(ErrorCode::NotFound, kFolderGone);
   return records(select_files(WalkSnapshot::take(root), root, query));
 }
 

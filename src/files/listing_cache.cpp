@@ -1,9 +1,10 @@
 #include "files/listing_cache.hpp"
 
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <array>
+
+#include "support/system_calls.hpp"
 
 namespace fernleaf::files {
 
@@ -26,9 +27,9 @@ bool changes_reach_watchers(const std::filesystem::path& root) {
       0x482B,      // hfsplus
       0x3434,      // nilfs2
   };
-  struct statfs info;
-  if (::statfs(root.c_str(), &info) != 0) return false;
-  const auto type = static_cast<unsigned long>(info.f_type);
+  auto info = sys::statfs(root);
+  if (!info) return false;
+  const auto type = static_cast<unsigned long>(info->f_type);
   for (unsigned long local : kLocal)
     if (type == local) return true;
   return false;
@@ -61,9 +62,9 @@ Result<Selection> ListingCache::list(const std::filesystem::path& root, const st
                                      Seen seen) {
   // Always looked at afresh: the folder may be gone or replaced without a
   // word to the watcher (a parent folder renamed, a file system mounted over it).
-  struct stat info;
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(kFolderGone);
-  return select_files(walk(root, FolderIdentity{info.st_dev, info.st_ino}, seen), root, query);
+  auto info = sys::stat(root);
+  if (!info || !S_ISDIR(info->st_mode)) return fail(ErrorCode::NotFound, kFolderGone);
+  return select_files(walk(root, FolderIdentity{info->st_dev, info->st_ino}, seen), root, query);
 }
 
 }  // namespace fernleaf::files

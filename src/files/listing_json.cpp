@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "files/file_kinds.hpp"
 #include "support/json_text.hpp"
 
 namespace fernleaf::files {
@@ -35,7 +36,9 @@ std::string listing_json(const Selection& selection) {
     append_valid_json_string(out, walk.path(file.index));
     out += ",\"name\":";
     append_valid_json_string(out, walk.name(file.index));
-    out += ",\"modified\":";
+    out += ",\"kind\":\"";
+    out += page_kind(walk.name(file.index));
+    out += "\",\"modified\":";
     append_number(out, walk.modified(file.index));
     out += ",\"snippet\":";
     if (file.snippet) {

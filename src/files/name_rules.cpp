@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "support/ascii_fold.hpp"
+
 namespace fernleaf::files {
 namespace {
 
@@ -10,7 +12,7 @@ bool reserved_device(std::string_view stem) {
   static constexpr std::array<std::string_view, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
   std::string upper(stem);
   for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    c = ascii_upper(c);
   for (std::string_view name : kPlain)
     if (upper == name) return true;
   return upper.size() == 4 &&

@@ -31,9 +31,20 @@ std::string note_json(const Note& note) {
   return out;
 }
 
+std::string written_note_json(const Note& note, uint64_t modified) {
+  std::string out;
+  out.reserve(room_for(note) + 32);
+  append_note(out, note);
+  out.pop_back();
+  out += ",\"modified\":";
+  out += std::to_string(modified);
+  out.push_back('}');
+  return out;
+}
+
 std::string note_reads_json(const NoteReads& reads) {
   size_t room = 2;
-  for (const auto& read : reads.reads) room += read ? room_for(*read) + 10 : read.error().size() + 16;
+  for (const auto& read : reads.reads) room += read ? room_for(*read) + 10 : read.error().size() + 40;
   std::string out;
   out.reserve(room);
   out.push_back('[');
@@ -46,6 +57,8 @@ std::string note_reads_json(const NoteReads& reads) {
     } else {
       out += "{\"error\":";
       append_json_string(out, read.error());
+      out += ",\"code\":";
+      append_json_string(out, std::string(error_code_name(read.failure().code())));
     }
     out.push_back('}');
   }

@@ -12,9 +12,9 @@ namespace {
 
 Result<std::string_view> checked_text(Result<size_t> size, const std::string& buffer) {
   if (!size) return size.failure();
-  if (*size > kNoteLimit) return fail("This note exceeds the 20 MiB limit.");
+  if (*size > kNoteLimit) return fail(ErrorCode::TooLarge, "This note exceeds the 20 MiB limit.");
   const std::string_view bytes(buffer.data(), *size);
-  if (!is_valid_utf8(bytes)) return fail("This note is not valid UTF-8 text.");
+  if (!is_valid_utf8(bytes)) return fail(ErrorCode::NotText, "This note is not valid UTF-8 text.");
   return bytes;
 }
 
@@ -40,7 +40,7 @@ Result<std::string> text(const std::filesystem::path& absolute) {
 
 Result<Fd> open_note(const Location& place) {
   auto file = open_for_reading(place.folder, place.name);
-  if (!file && file.os_error() == ELOOP) return fail("Symbolic-link notes are not supported.");
+  if (!file && file.os_error() == ELOOP) return fail(ErrorCode::Unsupported, "Symbolic-link notes are not supported.");
   return file;
 }
 

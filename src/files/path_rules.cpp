@@ -44,14 +44,14 @@ Failure cannot_access(std::string_view relative, const Failure& error) {
 }
 
 Result<Checked> check(const std::filesystem::path& root, const std::string& relative, Existing existing) {
-  if (!ordinary_relative(relative) || !markdown(relative)) return fail(kNotRelative);
+  if (!ordinary_relative(relative) || !markdown(relative)) return fail(ErrorCode::InvalidName, kNotRelative);
   Checked out;
   out.full = join(root, relative);
   const std::filesystem::path target =
       existing == Existing::Required ? out.full : holding_folder(root, relative);
   auto canonical = canonical_for(target, relative);
   if (!canonical) return canonical.failure();
-  if (!lies_inside(root, *canonical)) return fail("This path points outside your notes folder.");
+  if (!lies_inside(root, *canonical)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
   if (existing == Existing::New) {
     out.canonical_folder = std::move(*canonical);
     out.name = std::string(named_components(relative).back());
@@ -59,7 +59,7 @@ Result<Checked> check(const std::filesystem::path& root, const std::string& rela
   }
   auto own = sys::lstat(out.full);
   if (!own) return own.failure();
-  if (S_ISLNK(own->st_mode)) return fail("Symbolic-link notes are not supported.");
+  if (S_ISLNK(own->st_mode)) return fail(ErrorCode::Unsupported, "Symbolic-link notes are not supported.");
   // The final component is no link, so the canonical path ends in its name.
   out.canonical_folder = canonical->parent_path();
   out.name = canonical->filename().native();
@@ -70,7 +70,7 @@ Result<Checked> check(const std::filesystem::path& root, const std::string& rela
 // way: if a folder was swapped for a link since the checks, this fails.
 Result<Fd> open_canonical_folder(const std::filesystem::path& root, const std::filesystem::path& canonical_folder,
                                  std::string_view relative) {
-  if (!lies_inside(root, canonical_folder)) return fail("This path points outside your notes folder.");
+  if (!lies_inside(root, canonical_folder)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
   auto root_folder = sys::open_absolute_nofollow(root, O_PATH | O_DIRECTORY);
   if (!root_folder) return cannot_access(relative, root_folder.failure());
   std::string_view below = canonical_folder.native();
@@ -118,7 +118,7 @@ std::filesystem::path holding_folder(const std::filesystem::path& root, std::str
 Result<std::filesystem::path> canonical_for(const std::filesystem::path& target,
                                             std::string_view relative) {
   auto canonical = canonical_path(target);
-  if (!canonical) return fail("Cannot access " + std::string(relative) + ": " + canonical.error());
+  if (!canonical) return lead_in("Cannot access " + std::string(relative) + ": ", canonical.failure());
   return canonical;
 }
 

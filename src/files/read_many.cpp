@@ -24,11 +24,11 @@ std::string type_name(const nlohmann::json& value) {
 
 Result<std::vector<std::string>> note_paths_arg(std::string_view command, const nlohmann::json& args) {
   const auto invalid = [&](const std::string& what) {
-    return fail("invalid args `paths` for command `" + std::string(command) + "`: " + what);
+    return fail(ErrorCode::InvalidArgs, "invalid args `paths` for command `" + std::string(command) + "`: " + what);
   };
   const auto found = args.is_object() ? args.find("paths") : args.end();
   if (!args.is_object() || found == args.end()) {
-    return fail("command " + std::string(command) + " missing required key paths");
+    return fail(ErrorCode::InvalidArgs, "command " + std::string(command) + " missing required key paths");
   }
   if (!found->is_array()) return invalid("invalid type: " + type_name(*found) + ", expected a sequence");
   if (found->size() > kReadManyLimit) {
@@ -58,6 +58,7 @@ nlohmann::ordered_json to_json(const NoteReads& reads) {
       answer["note"] = to_json(*read);
     } else {
       answer["error"] = read.error();
+      answer["code"] = error_code_name(read.failure().code());
     }
     out.push_back(std::move(answer));
   }

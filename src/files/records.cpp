@@ -1,5 +1,7 @@
 #include "files/records.hpp"
 
+#include "files/file_kinds.hpp"
+
 namespace fernleaf::files {
 
 nlohmann::ordered_json to_json(const Note& note) {
@@ -14,6 +16,7 @@ nlohmann::ordered_json to_json(const Entry& entry) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["path"] = entry.path;
   out["name"] = entry.name;
+  out["kind"] = page_kind(entry.name);
   out["modified"] = entry.modified;
   out["snippet"] =
       entry.snippet ? nlohmann::ordered_json(*entry.snippet) : nlohmann::ordered_json();

@@ -71,7 +71,7 @@ bool unchanged_and_settled(const LastLook& look, std::string& buffer) {
 Result<Note> save(const std::filesystem::path& root, const std::string& relative,
                   const std::string& content, const std::string& expected_revision) {
   // The size test comes before any path test.
-  if (content.size() > kNoteLimit) return fail(kTooLarge);
+  if (content.size() > kNoteLimit) return fail(ErrorCode::TooLarge, kTooLarge);
   auto place = locate(root, relative, Existing::Required);
   if (!place) return place.failure();
 
@@ -82,7 +82,7 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
     if (!file) return file.failure();
     auto before = text_in(*file, buffer);
     if (!before) return before.failure();
-    if (revision(*before) != expected_revision) return fail(kChangedOnDisk);
+    if (revision(*before) != expected_revision) return fail(ErrorCode::Conflict, kChangedOnDisk);
     // The note's own metadata, of the file just read.
     auto info = sys::fstat(*file);
     if (!info) return info.failure();
@@ -90,7 +90,7 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
   }
   // Only a note that nobody may write is refused; anything else is left to
   // the folder's permissions when the file is moved.
-  if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail("This note is read-only.");
+  if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(ErrorCode::Permission, "This note is read-only.");
 
   auto folder = sys::duplicate(place->folder);
   if (!folder) return folder.failure();
@@ -107,14 +107,14 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
     if (!file) return file.failure();
     auto now = text_in(*file, buffer);
     if (!now) return now.failure();
-    if (revision(*now) != expected_revision) return fail(kChangedWhileSaving);
+    if (revision(*now) != expected_revision) return fail(ErrorCode::Conflict, kChangedWhileSaving);
     auto seen = sys::fstat(*file);
     if (!seen) return seen.failure();
     look = LastLook{std::move(*file), *seen, std::string(*now)};
   }
   // A file that already took the note's name is refused before anything moves.
   auto named = sys::stat_at(place->folder, place->name, sys::Follow::NoLinks);
-  if (!named || !sys::same_file(*named, look.info)) return fail(kChangedWhileSaving);
+  if (!named || !sys::same_file(*named, look.info)) return fail(ErrorCode::Conflict, kChangedWhileSaving);
 
   // The move displaces whatever holds the name at that instant; it is
   // accepted only when that is the file of the last look, unchanged since
@@ -124,15 +124,15 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
   auto replaced = temp->replace_if(place->name, [&](const struct stat& displaced) {
     return sys::same_file(displaced, look.info) && unchanged_and_settled(look, buffer);
   });
-  if (!replaced) return fail("Could not save note: " + replaced.error());
-  if (!*replaced) return fail(kChangedWhileSaving);
+  if (!replaced) return lead_in("Could not save note: ", replaced.failure());
+  if (!*replaced) return fail(ErrorCode::Conflict, kChangedWhileSaving);
   return Note{relative, content, revision(content)};
 }
 
 Result<Note> create(const std::filesystem::path& root, const std::string& relative,
                     const std::string& content) {
-  if (content.size() > kNoteLimit) return fail(kTooLarge);
-  if (!portable_relative(relative)) return fail("Choose a valid cross-platform filename.");
+  if (content.size() > kNoteLimit) return fail(ErrorCode::TooLarge, kTooLarge);
+  if (!portable_relative(relative)) return fail(ErrorCode::InvalidName, "Choose a valid cross-platform filename.");
   auto place = locate(root, relative, Existing::New);
   if (!place) return place.failure();
 
@@ -141,7 +141,7 @@ Result<Note> create(const std::filesystem::path& root, const std::string& relati
   FERNLEAF_TRY(temp->write_all(content));
   FERNLEAF_TRY(temp->sync());
   auto moved = temp->persist_noclobber(place->name);
-  if (!moved) return fail("Cannot create note (the name may already exist): " + moved.error());
+  if (!moved) return lead_in("Cannot create note (the name may already exist): ", moved.failure());
   return Note{relative, content, revision(content)};
 }
 

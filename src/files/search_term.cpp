@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "support/ascii_fold.hpp"
 #include "support/unicode_text.hpp"
 
 namespace fernleaf::files {
@@ -21,7 +22,7 @@ bool holds_ascii_reachable(std::string_view text) {
          text.find(kKelvinSign) != std::string_view::npos;
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+constexpr char fold(char c) { return ascii_lower(c); }
 
 bool equal_folded(const char* text, std::string_view needle) {
   for (size_t i = 0; i < needle.size(); ++i)

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "files/two_threads.hpp"
+#include "support/folder_reader.hpp"
 #include "support/os_error.hpp"
 #include "support/path_text.hpp"
+#include "support/system_calls.hpp"
 
 namespace fernleaf::files {
 namespace {
@@ -110,49 +112,47 @@ class ParallelWalk {
     absolute_path(root_, folder.relative, path);
     // The root is entered also when it is a link; below it, O_NOFOLLOW keeps a
     // folder swapped for a link meanwhile from being entered.
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (&folder == &top_ ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-      problem_at(folder, folder.relative, errno);
+    const int flags = O_RDONLY | O_DIRECTORY | (&folder == &top_ ? 0 : O_NOFOLLOW);
+    auto fd = sys::open(path, flags);
+    if (!fd) {
+      problem_at(folder, folder.relative, fd.os_error());
       return;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !on_root_device(folder, info)) strays_ = true;
-    DIR* stream = ::fdopendir(fd);
-    if (stream == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      problem_at(folder, folder.relative, error);
+    auto own = sys::fstat(*fd);
+    if (!own || !on_root_device(folder, *own)) strays_ = true;
+    auto reader = sys::FolderReader::open(std::move(*fd));
+    if (!reader) {
+      problem_at(folder, folder.relative, reader.os_error());
       return;
     }
     std::string relative = folder.relative;
     const size_t prefix_length = relative.size();
     while (true) {
-      errno = 0;
-      const dirent* entry = ::readdir(stream);
-      if (entry == nullptr) {
-        if (errno != 0) problem(folder, os_error_text(errno));
+      auto entry = reader->next();
+      if (!entry) {
+        problem(folder, entry.error());
         break;
       }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
+      if (!*entry) break;
+      const std::string_view name = (*entry)->name;
       if (prefix_length != 0) relative.push_back('/');
       relative.append(name);
-      handle(folder, ::dirfd(stream), name, entry->d_type, relative);
+      handle(folder, *reader, name, (*entry)->type, relative);
       relative.resize(prefix_length);
     }
-    ::closedir(stream);
   }
 
-  void handle(Folder& folder, int folder_fd, std::string_view name, unsigned char type,
+  void handle(Folder& folder, const sys::FolderReader& reader, std::string_view name, unsigned char type,
               const std::string& relative) {
     struct stat info;
     bool have_info = false;
     if (type == DT_UNKNOWN) {
-      if (::fstatat(folder_fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        problem_at(folder, relative, errno);
+      auto looked = reader.stat_entry(name);
+      if (!looked) {
+        problem_at(folder, relative, looked.os_error());
         return;
       }
+      info = *looked;
       have_info = true;
       type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
     }
@@ -168,7 +168,12 @@ class ParallelWalk {
     if (type != DT_REG) return;
     if (!visitor_.wanted(name)) return;
     uint64_t modified = 0;
-    if (have_info || ::fstatat(folder_fd, name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!have_info) {
+      auto looked = reader.stat_entry(name);
+      if (looked) info = *looked;
+      have_info = looked.ok();
+    }
+    if (have_info) {
       modified = milliseconds(info);
       if (info.st_nlink > 1 || !on_root_device(folder, info)) strays_ = true;
     } else {

@@ -11,6 +11,7 @@
 
 #include "files/listing_cache.hpp"
 #include "host/folder_watch_port.hpp"
+#include "host/own_writes.hpp"
 #include "support/path_text.hpp"
 #include "support/result.hpp"
 
@@ -24,6 +25,8 @@ struct Workspace {
   std::filesystem::path root;
   // The folder's last walk; the watcher's handler tells it of every change.
   std::shared_ptr<files::ListingCache> listings;
+  // What this app wrote, so that the watcher does not echo it as an outside change.
+  std::shared_ptr<OwnWrites> own_writes;
   // Dropping the workspace stops its watcher (declared last: it goes first).
   std::unique_ptr<FolderWatch> watcher;
 };
@@ -54,8 +57,8 @@ class AppState {
 // active folder's path exactly.
 inline Result<Workspace*> active_workspace(std::optional<Workspace>& workspace,
                                            const std::string& folder) {
-  if (!workspace) return fail(kNoActiveFolder);
-  if (path_text(workspace->root) != folder) return fail(kActiveFolderChanged);
+  if (!workspace) return fail(ErrorCode::NoFolder, kNoActiveFolder);
+  if (path_text(workspace->root) != folder) return fail(ErrorCode::FolderChanged, kActiveFolderChanged);
   return &*workspace;
 }
 

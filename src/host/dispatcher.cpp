@@ -7,8 +7,10 @@
 
 #include "files/note_json.hpp"
 #include "files/store.hpp"
+#include "files/task_toggle.hpp"
 #include "host/recovered_drafts.hpp"
 #include "host/workspace_listing.hpp"
+#include "host/workspace_writes.hpp"
 
 namespace fernleaf {
 namespace {
@@ -17,16 +19,18 @@ using json = nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 // The decoder's wording for a value of the wrong type.
-std::string unexpected_type(const json& value) {
+std::string unexpected_type(const json& value, std::string_view expected = "a string") {
+  const std::string tail = ", expected " + std::string(expected);
   switch (value.type()) {
-    case json::value_t::null: return "invalid type: null, expected a string";
-    case json::value_t::boolean: return "invalid type: boolean `" + value.dump() + "`, expected a string";
+    case json::value_t::null: return "invalid type: null" + tail;
+    case json::value_t::boolean: return "invalid type: boolean `" + value.dump() + "`" + tail;
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "invalid type: integer `" + value.dump() + "`, expected a string";
-    case json::value_t::number_float: return "invalid type: floating point `" + value.dump() + "`, expected a string";
-    case json::value_t::array: return "invalid type: sequence, expected a string";
-    case json::value_t::object: return "invalid type: map, expected a string";
-    default: return "invalid type, expected a string";
+    case json::value_t::number_unsigned: return "invalid type: integer `" + value.dump() + "`" + tail;
+    case json::value_t::number_float: return "invalid type: floating point `" + value.dump() + "`" + tail;
+    case json::value_t::string: return "invalid type: string " + value.dump() + tail;
+    case json::value_t::array: return "invalid type: sequence" + tail;
+    case json::value_t::object: return "invalid type: map" + tail;
+    default: return "invalid type" + tail;
   }
 }
 
@@ -42,15 +46,43 @@ Result<std::array<std::string, N>> decode_args(std::string_view command, const j
       if (found != args.end()) value = &*found;
     }
     if (value == nullptr) {
-      return fail("command " + std::string(command) + " missing required key " + keys[i]);
+      return fail(ErrorCode::InvalidArgs, "command " + std::string(command) + " missing required key " + keys[i]);
     }
     if (!value->is_string()) {
-      return fail("invalid args `" + std::string(keys[i]) + "` for command `" + std::string(command) +
+      return fail(ErrorCode::InvalidArgs, "invalid args `" + std::string(keys[i]) + "` for command `" + std::string(command) +
                   "`: " + unexpected_type(*value));
     }
     values[i] = value->get<std::string>();
   }
   return values;
+}
+
+// One argument that is not a string: the value, or the same failures as decode_args.
+Result<const json*> argument(std::string_view command, const json& args, const char* key) {
+  if (args.is_object()) {
+    const auto found = args.find(key);
+    if (found != args.end()) return &*found;
+  }
+  return fail(ErrorCode::InvalidArgs, "command " + std::string(command) + " missing required key " + key);
+}
+
+Failure invalid_argument(std::string_view command, const char* key, const json& value, std::string_view expected) {
+  return fail(ErrorCode::InvalidArgs, "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+                                          "`: " + unexpected_type(value, expected));
+}
+
+// toggle_task's keys: folder, path and revision as strings, offset as a
+// whole number, checked as a boolean.
+Result<std::pair<std::string, files::TaskMark>> task_args(std::string_view command, const json& args) {
+  auto strings = decode_args(command, args, std::array{"folder", "path", "revision"});
+  if (!strings) return strings.failure();
+  const json* offset = FERNLEAF_TRY_VALUE(argument(command, args, "offset"));
+  if (!offset->is_number_integer() || offset->get<int64_t>() < 0) return invalid_argument(command, "offset", *offset, "u64");
+  const json* checked = FERNLEAF_TRY_VALUE(argument(command, args, "checked"));
+  if (!checked->is_boolean()) return invalid_argument(command, "checked", *checked, "a boolean");
+  auto& [folder, path, revision] = *strings;
+  return std::pair{std::move(folder), files::TaskMark{std::move(path), offset->get<uint64_t>(), checked->get<bool>(),
+                                                      std::move(revision)}};
 }
 
 template <class T>
@@ -167,8 +199,14 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     });
   } else if (name == "list_notes") {
     with_args(std::array{"folder", "query"}, [&](auto a) {
-      runtime.spawn_blocking([&state, respond, a] {
-        answer(respond, [&] { return list_notes_reply(state, a[0], a[1]); });
+      // Optional: the generation of the listing the page holds for this query.
+      std::string since;
+      if (args.is_object()) {
+        const auto found = args.find("since");
+        if (found != args.end() && found->is_string()) since = found->template get<std::string>();
+      }
+      runtime.spawn_blocking([&state, respond, a, since = std::move(since)] {
+        answer(respond, [&] { return list_notes_reply(state, a[0], a[1], since); });
       });
     });
   } else if (name == "read_note") {
@@ -201,8 +239,7 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"folder", "path", "content", "revision"}, [&](auto a) {
       runtime.spawn([&state, respond, a] {
         answer(respond, [&] {
-          return as_reply(
-              in_workspace(state, a[0], [&](const auto& root) { return files::save(root, a[1], a[2], a[3]); }));
+          return write_in_workspace(state, a[0], [&](const auto& root) { return files::save(root, a[1], a[2], a[3]); });
         });
       });
     });
@@ -210,8 +247,20 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"folder", "path", "content"}, [&](auto a) {
       runtime.spawn([&state, respond, a] {
         answer(respond, [&] {
-          return as_reply(in_workspace(state, a[0], [&](const auto& root) { return files::create(root, a[1], a[2]); }));
+          return write_in_workspace(state, a[0], [&](const auto& root) { return files::create(root, a[1], a[2]); });
         });
+      });
+    });
+  } else if (name == "toggle_task") {
+    auto task = task_args(name, args);
+    if (!task) {
+      deliver(respond, task.failure());
+      return true;
+    }
+    runtime.spawn([&state, respond, task = std::move(*task)] {
+      answer(respond, [&] {
+        return write_in_workspace(state, task.first,
+                                  [&](const auto& root) { return files::toggle_task(root, task.second); });
       });
     });
   } else if (name == "keep_draft") {

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "files/bounded_read.hpp"
 #include "files/limits.hpp"
 #include "support/user_folders.hpp"
 #include "support/os_error.hpp"
@@ -60,14 +59,10 @@ bool plain_draft_name(const std::string& id) {
 }
 
 Result<std::string> read_whole(const fs::path& file, uint64_t limit) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(os_error_text(errno));
   std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > limit) return fail("This draft is too large to show.");
-  }
+  const size_t size = FERNLEAF_TRY_VALUE(files::read_bounded(file, limit, bytes));
+  if (size > limit) return fail(ErrorCode::TooLarge, "This draft is too large to show.");
+  bytes.resize(size);
   return bytes;
 }
 
@@ -90,7 +85,7 @@ Result<std::string> RecoveredDrafts::keep(const std::string& notes_folder, const
   if (content.size() > files::kNoteLimit) return fail("This note exceeds the 20 MiB limit.");
   std::error_code error;
   fs::create_directories(folder_, error);
-  if (error) return fail("Could not keep your draft: " + os_error_text(error.value()));
+  if (error) return lead_in("Could not keep your draft: ", os_failure(error.value()));
   const uint64_t saved = now_milliseconds();
   const std::string base = stem_of(path) + "-" + utc_stamp(saved);
   std::string id = base + ".md";
@@ -100,10 +95,10 @@ Result<std::string> RecoveredDrafts::keep(const std::string& notes_folder, const
   const nlohmann::ordered_json description = {{"folder", notes_folder}, {"path", path}, {"saved", saved}};
   // The draft first: a description never points at nothing.
   if (auto written = write_file_atomically(folder_ / id, content); !written) {
-    return fail("Could not keep your draft: " + written.error());
+    return lead_in("Could not keep your draft: ", written.failure());
   }
   if (auto written = write_file_atomically(folder_ / (id + std::string(kDescription)), description.dump()); !written) {
-    return fail("Could not keep your draft: " + written.error());
+    return lead_in("Could not keep your draft: ", written.failure());
   }
   return path_text(folder_ / id);
 }
@@ -126,7 +121,7 @@ Result<std::vector<RecoveredDraft>> RecoveredDrafts::list() const {
     drafts.push_back({name, parsed["folder"].get<std::string>(), parsed["path"].get<std::string>(),
                       parsed["saved"].get<uint64_t>(), std::move(*content), path_text(it->path())});
   }
-  if (error) return fail("Could not read your kept drafts: " + os_error_text(error.value()));
+  if (error) return lead_in("Could not read your kept drafts: ", os_failure(error.value()));
   std::sort(drafts.begin(), drafts.end(), [](const auto& a, const auto& b) { return a.saved < b.saved || (a.saved == b.saved && a.id < b.id); });
   return drafts;
 }
@@ -135,9 +130,9 @@ Result<void> RecoveredDrafts::forget(const std::string& id) {
   if (!plain_draft_name(id)) return fail("This is not a kept draft.");
   std::error_code error;
   fs::remove(folder_ / id, error);
-  if (error) return fail("Could not delete the kept draft: " + os_error_text(error.value()));
+  if (error) return lead_in("Could not delete the kept draft: ", os_failure(error.value()));
   fs::remove(folder_ / (id + std::string(kDescription)), error);
-  if (error) return fail("Could not delete the kept draft: " + os_error_text(error.value()));
+  if (error) return lead_in("Could not delete the kept draft: ", os_failure(error.value()));
   return {};
 }
 

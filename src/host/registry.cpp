@@ -1,6 +1,6 @@
 #include "host/registry.hpp"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include "host/watch_events.hpp"
 #include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 #include "support/temp_file.hpp"
 #include "support/utf8.hpp"
 
@@ -20,7 +21,7 @@ constexpr const char* kNoRegistry = "No notes folders have been added yet.";
 
 Result<std::filesystem::path> canonical_folder(const std::string& path) {
   auto canonical = canonical_path(path);
-  if (!canonical) return fail("Could not open notes folder: " + canonical.error());
+  if (!canonical) return lead_in("Could not open notes folder: ", canonical.failure());
   return canonical;
 }
 
@@ -58,23 +59,25 @@ Result<Folder> Registry::activate_locked(const std::string& path) {
   // before memory, so the two never disagree about a successful activation.
   auto canonical = canonical_folder(path);
   if (!canonical) return canonical.failure();
-  struct stat info;
-  if (::stat(canonical->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("Choose a folder.");
+  auto info = sys::stat(*canonical);
+  if (!info || !S_ISDIR(info->st_mode)) return fail(ErrorCode::NotFound, "Choose a folder.");
   // Folders are known by their path as text; one that does not survive the
   // conversion could not be found again after a restart.
   if (!is_valid_utf8(canonical->native())) {
-    return fail("Fernleaf cannot open a folder whose path is not valid text: " + path_text(*canonical) + ".");
+    return fail(ErrorCode::InvalidName, "Fernleaf cannot open a folder whose path is not valid text: " + path_text(*canonical) + ".");
   }
-  DIR* listing = ::opendir(canonical->c_str());
-  if (listing == nullptr) return os_failure("Could not read folder:", errno);
-  ::closedir(listing);
+  // Readable, or refused now rather than at the first listing.
+  if (auto readable = sys::open(*canonical, O_RDONLY | O_DIRECTORY); !readable) {
+    return lead_in("Could not read folder: ", readable.failure());
+  }
 
   const Folder folder = folder_for(*canonical);
   auto listings = std::make_shared<files::ListingCache>();
-  auto watcher = watches_.create(change_handler(app_, folder.path, listings));
-  if (!watcher) return fail("Could not start file watcher: " + watcher.error());
+  auto own_writes = std::make_shared<OwnWrites>();
+  auto watcher = watches_.create(change_handler(app_, folder.path, listings, own_writes));
+  if (!watcher) return lead_in("Could not start file watcher: ", watcher.failure());
   if (auto watching = (*watcher)->watch_recursive(*canonical); !watching) {
-    return fail("Could not watch folder: " + watching.error());
+    return lead_in("Could not watch folder: ", watching.failure());
   }
 
   auto loaded = load_workspaces();
@@ -86,7 +89,7 @@ Result<Folder> Registry::activate_locked(const std::string& path) {
   FERNLEAF_TRY(save_workspaces(registry));
 
   return state_.with_lock([&](std::optional<Workspace>& workspace) -> Result<Folder> {
-    workspace = Workspace{*canonical, std::move(listings), std::move(watcher.value())};
+    workspace = Workspace{*canonical, std::move(listings), std::move(own_writes), std::move(watcher.value())};
     return folder;
   });
 }
@@ -125,10 +128,10 @@ Result<Folder> Registry::switch_workspace(const std::string& path) {
   std::lock_guard changes(changes_);
   auto loaded = load_workspaces();
   if (!loaded) return loaded.failure();
-  if (!loaded->has_value()) return fail(kNoRegistry);
+  if (!loaded->has_value()) return fail(ErrorCode::NotFound, kNoRegistry);
   const auto& folders = (*loaded)->folders;
   const bool registered = std::any_of(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == path; });
-  if (!registered) return fail("This folder is not in your Fernleaf folders.");
+  if (!registered) return fail(ErrorCode::NotFound, "This folder is not in your Fernleaf folders.");
   return activate_locked(path);
 }
 
@@ -136,7 +139,7 @@ Result<std::vector<Folder>> Registry::forget_workspace(const std::string& path) 
   std::lock_guard changes(changes_);
   auto loaded = load_workspaces();
   if (!loaded) return loaded.failure();
-  if (!loaded->has_value()) return fail(kNoRegistry);
+  if (!loaded->has_value()) return fail(ErrorCode::NotFound, kNoRegistry);
   Workspaces registry = std::move(**loaded);
   const bool was_active = registry.active == path;
   if (was_active) registry.active.clear();

@@ -67,7 +67,7 @@ std::string utc_stamp(std::time_t now) {
 Failure damaged(const std::filesystem::path& file) {
   auto kept = set_aside(file, std::time(nullptr));
   if (!kept) {
-    return fail("Your folder list could not be read, and Fernleaf could not set it aside: " + kept.error());
+    return lead_in("Your folder list could not be read, and Fernleaf could not set it aside: ", kept.failure());
   }
   return fail(damaged_registry_notice(*kept));
 }

@@ -4,6 +4,7 @@
 
 #include "host/paced_changes.hpp"
 #include "support/path_text.hpp"
+#include "support/temp_file.hpp"
 
 namespace fernleaf {
 namespace {
@@ -31,10 +32,12 @@ void send(AppHandle& app, const std::shared_ptr<const std::string>& root,
 }  // namespace
 
 WatchHandler change_handler(AppHandle& app, std::string root_text,
-                            std::shared_ptr<files::ListingCache> listings) {
+                            std::shared_ptr<files::ListingCache> listings,
+                            std::shared_ptr<OwnWrites> own_writes) {
   auto root = std::make_shared<const std::string>(std::move(root_text));
   auto paced = std::make_shared<PacedChanges>();
-  return [&app, root, paced, listings = std::move(listings)](const WatchNotice& notice) {
+  return [&app, root, paced, listings = std::move(listings),
+          own_writes = std::move(own_writes)](const WatchNotice& notice) {
     if (const auto* error = std::get_if<WatchError>(&notice)) {
       // Part of the tree may go unwatched from now on.
       listings->distrust();
@@ -46,10 +49,15 @@ WatchHandler change_handler(AppHandle& app, std::string root_text,
 
     // Before the events: the page may list the folder as soon as it hears.
     listings->changed();
+    if (own_writes->only_own(change)) return;
     std::vector<std::string> paths;
     if (!change.rescan) {
       paths.reserve(change.paths.size());
-      for (const auto& path : change.paths) paths.push_back(path_text(path));
+      for (const auto& path : change.paths) {
+        if (!is_temp_file_name(path.filename().native())) paths.push_back(path_text(path));
+      }
+      // Only temporary files of a write that is still going on: its end tells.
+      if (paths.empty() && !change.paths.empty()) return;
     }
     send(app, root, paced, paced->change(paths, change.rescan));
   };

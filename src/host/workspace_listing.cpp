@@ -1,6 +1,9 @@
 #include "host/workspace_listing.hpp"
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "files/listing_json.hpp"
 #include "host/memory_release.hpp"
@@ -13,6 +16,15 @@ struct ListingJob {
   std::shared_ptr<files::ListingCache> listings;
   files::ListingCache::Seen seen;
 };
+
+// Not a defence against anyone: two listings the page could confuse differ
+// in their text, and 64 bits make an accidental match negligible.
+std::string generation_of(const std::string& query, const std::string& text) {
+  const size_t digest = std::hash<std::string_view>{}(text) ^ (std::hash<std::string_view>{}(query) * 0x9E3779B97F4A7C15ull);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016zx", digest);
+  return std::string(hex, 16);
+}
 
 }  // namespace
 
@@ -39,13 +51,23 @@ Result<files::Selection> list_in_workspace(AppState& state, const std::string& f
   return listing;
 }
 
-CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query) {
+CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query,
+                              const std::string& since) {
   std::string text;
   {
     auto listing = list_in_workspace(state, folder, query);
     if (!listing) return listing.failure();
     text = files::listing_json(*listing);
   }
+  const std::string generation = generation_of(query, text);
+  if (!since.empty() && since == generation) {
+    std::string().swap(text);
+    return_free_memory();
+    return ReplyJson::written("{\"unchanged\":true,\"generation\":\"" + generation + "\"}");
+  }
+  // The listing's text ends with "}": the generation goes in before it.
+  text.pop_back();
+  text += ",\"generation\":\"" + generation + "\"}";
   return_free_memory();
   return ReplyJson::written(std::move(text));
 }

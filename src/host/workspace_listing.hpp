@@ -23,9 +23,14 @@ namespace fernleaf {
 Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
                                            const std::string& query);
 
-// The command's answer: the listing written straight to JSON text. What
-// memory the walk and the search freed is given back to the system before
-// answering, so a large folder does not leave the process large.
-CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query);
+// The command's answer: the listing written straight to JSON text, with its
+// generation (a digest of the query and that text). When `since` is that
+// generation, the page holds this very listing already, and the answer is
+// {"unchanged":true,"generation":…} without the entries, which in a large
+// folder are megabytes for the page to take in. What memory the walk and the
+// search freed is given back to the system before answering, so a large
+// folder does not leave the process large.
+CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query,
+                              const std::string& since = "");
 
 }  // namespace fernleaf

@@ -3,8 +3,11 @@
 // message the user will see.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+
+#include "support/error_code.hpp"
 
 namespace fernleaf {
 
@@ -13,6 +16,11 @@ struct Failure {
   // The errno value behind an operating-system failure, 0 for any other; lets
   // a caller tell "exists" from "unsupported" without reading the text.
   int os_error = 0;
+  // What kind of failure this is, for the page to decide on; Unset takes the
+  // kind from `os_error` (see `code()`).
+  ErrorCode given_code = ErrorCode::Unset;
+
+  ErrorCode code() const { return given_code != ErrorCode::Unset ? given_code : code_for_os_error(os_error); }
 };
 
 template <class T>
@@ -59,6 +67,13 @@ class [[nodiscard]] Result<void> {
 };
 
 inline Failure fail(std::string message) { return Failure{std::move(message)}; }
+inline Failure fail(ErrorCode code, std::string message) { return Failure{std::move(message), 0, code}; }
+
+// `inner` behind a lead-in ("Could not save note: "), keeping what kind of failure it is.
+inline Failure lead_in(std::string_view lead, Failure inner) {
+  inner.message.insert(0, lead);
+  return inner;
+}
 
 }  // namespace fernleaf
 

@@ -5,7 +5,10 @@
 #include <linux/fs.h>
 #include <linux/openat2.h>
 #include <pwd.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "support/folder_reader.hpp"
 #include "support/os_error.hpp"
 
 namespace fernleaf::sys {
@@ -271,23 +275,60 @@ Result<void> make_folders(const std::filesystem::path& path, mode_t mode) {
   return os_failure(error);
 }
 
+Result<Fd> inotify_start() {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return os_failure(errno);
+  return Fd(fd);
+}
+
+Result<int> inotify_watch(const Fd& inotify, const std::filesystem::path& folder, uint32_t mask) {
+  if (has_nul(folder.native())) return os_failure(EINVAL);
+  const int watch = ::inotify_add_watch(inotify.get(), folder.c_str(), mask);
+  if (watch < 0) return os_failure(errno);
+  return watch;
+}
+
+Result<void> inotify_unwatch(const Fd& inotify, int watch) {
+  if (::inotify_rm_watch(inotify.get(), watch) != 0) return os_failure(errno);
+  return {};
+}
+
+Result<int> unread_bytes(const Fd& file) {
+  int unread = 0;
+  if (::ioctl(file.get(), FIONREAD, &unread) != 0) return os_failure(errno);
+  return unread;
+}
+
+Result<Fd> event_counter() {
+  const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0) return os_failure(errno);
+  return Fd(fd);
+}
+
+Result<int> poll(std::span<pollfd> descriptors, int timeout_ms) {
+  const int ready = ::poll(descriptors.data(), descriptors.size(), timeout_ms);
+  if (ready < 0) return os_failure(errno);
+  return ready;
+}
+
+Result<struct statfs> statfs(const std::filesystem::path& path) {
+  if (has_nul(path.native())) return os_failure(EINVAL);
+  struct statfs info {};
+  if (::statfs(path.c_str(), &info) != 0) return os_failure(errno);
+  return info;
+}
+
 Result<std::vector<std::string>> folder_names(const Fd& folder) {
   // fdopendir takes the descriptor over; give it a copy of its own, at the start.
   auto copy = open_at(folder, ".", O_RDONLY | O_DIRECTORY);
   if (!copy) return copy.failure();
-  DIR* listing = ::fdopendir(copy->get());
-  if (listing == nullptr) return os_failure(errno);
-  copy->release();
+  auto reader = FERNLEAF_TRY_VALUE(FolderReader::open(std::move(*copy)));
   std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  while (true) {
+    auto entry = FERNLEAF_TRY_VALUE(reader.next());
+    if (!entry) return names;
+    names.emplace_back(entry->name);
   }
-  const int error = errno;
-  ::closedir(listing);
-  if (error != 0) return os_failure(error);
-  return names;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {

@@ -7,12 +7,15 @@
 // is one component (no "/", not "." or ".."), so what a caller checked
 // through a descriptor is the very object it then reads, writes or removes.
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +106,20 @@ struct FileIdentity {
 // statx(2) of an open file, or of a name in `folder` without following a link.
 Result<FileIdentity> identity(const Fd& file);
 Result<FileIdentity> identity_at(const Fd& folder, std::string_view name);
+
+// inotify(7): an instance (non-blocking), a watch on one folder (its watch
+// descriptor), and the end of a watch.
+Result<Fd> inotify_start();
+Result<int> inotify_watch(const Fd& inotify, const std::filesystem::path& folder, uint32_t mask);
+Result<void> inotify_unwatch(const Fd& inotify, int watch);
+// How many bytes wait to be read (FIONREAD).
+Result<int> unread_bytes(const Fd& file);
+// eventfd(2), non-blocking: a counter another thread writes to wake a poll.
+Result<Fd> event_counter();
+// poll(2); EINTR comes back as a failure like any other, for the caller to retry.
+Result<int> poll(std::span<pollfd> descriptors, int timeout_ms);
+// statfs(2) of the file system holding `path`.
+Result<struct statfs> statfs(const std::filesystem::path& path);
 
 // The home folder the password database gives this process's user, whatever
 // HOME says.

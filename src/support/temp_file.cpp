@@ -35,6 +35,14 @@ bool unsupported(int error_number) {
 
 }  // namespace
 
+bool is_temp_file_name(std::string_view name) {
+  if (name.size() != 10 || !name.starts_with(".tmp")) return false;
+  for (const char c : name.substr(4)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 Result<TempFile> TempFile::create_in(Fd folder, const std::filesystem::path& folder_path) {
   // The entry exists before the file does, so no moment leaves a file unrecorded.
   TempJournalEntry journal = TempJournalEntry::begin();
@@ -187,7 +195,7 @@ Result<void> write_file_atomically(const std::filesystem::path& target, std::str
   FERNLEAF_TRY(file->write_all(bytes));
   FERNLEAF_TRY(file->sync());
   auto moved = file->persist(name);
-  if (!moved) return fail("failed to persist temporary file: " + moved.error());
+  if (!moved) return lead_in("failed to persist temporary file: ", moved.failure());
   return {};
 }
 

@@ -23,6 +23,9 @@
 
 namespace fernleaf {
 
+// True for the name a temporary file of a write gets: ".tmp" and six letters or digits.
+bool is_temp_file_name(std::string_view name);
+
 class TempFile {
  public:
   // Creates ".tmp" + 6 random letters/digits in the open `folder`,

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+
+#include "support/ascii_fold.hpp"
 #include <vector>
 
 namespace fernleaf {
@@ -75,7 +77,7 @@ std::string to_lower(std::string_view text) {
   if (is_ascii(text)) {
     std::string out(text);
     for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+      c = ascii_lower(c);
     return out;
   }
   // UTF-8 -> UTF-16, lower-case the whole string (so final sigma sees its

@@ -84,4 +84,19 @@ size_t utf8_prefix_length(std::string_view text, size_t limit) {
   return (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 || end == 0 ? limit : end;
 }
 
+std::optional<size_t> byte_offset_of_utf16(std::string_view text, uint64_t units) {
+  size_t byte = 0;
+  uint64_t counted = 0;
+  while (counted < units) {
+    if (byte >= text.size()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[byte]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    byte += length;
+    // Beyond the basic plane a character is two UTF-16 units.
+    counted += length == 4 ? 2 : 1;
+  }
+  if (counted != units || byte > text.size()) return std::nullopt;
+  return byte;
+}
+
 }  // namespace fernleaf

@@ -2,6 +2,8 @@
 // Strict UTF-8 validation and lossy conversion, shared by note reading and by
 // every place that turns a path into text.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,10 @@ std::string utf8_lossy(std::string_view bytes);
 // not cut a character in two; where that would leave nothing, or `text` is
 // not UTF-8 there, `limit` itself. Long text is sent in pieces this long.
 size_t utf8_prefix_length(std::string_view text, size_t limit);
+
+// The byte position in valid UTF-8 `text` of the character that starts
+// `units` UTF-16 code units in (the unit the page counts string positions
+// in); none when that lies past the end or inside a character.
+std::optional<size_t> byte_offset_of_utf16(std::string_view text, uint64_t units);
 
 }  // namespace fernleaf

@@ -140,8 +140,12 @@ describe("the window from the keyboard", () => {
     await clickButton(app, "Visual");
     await clickButton(app, "Back to notes");
     await focusedIs(app, "Work/Plan.md", "the card again");
+    // The save put the note first at once (newest first), above the image.
+    await app.session.press(ARROW.down);
+    await focusedIs(app, "photo.png", "the image, now below the saved note");
     await app.session.press(ARROW.down);
     const next = await focused(app);
+    assert.equal(next, "Ideas/Later/Seeds.md");
     await app.session.press(KEY.enter);
     await waitFor(
       () => inPage(app, "return !!document.activeElement?.closest('.ProseMirror') && document.querySelector('.notes-reader-path')?.textContent === arguments[0]", next),

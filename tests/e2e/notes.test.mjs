@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { App, waitFor } from "./harness/app.mjs";
+import { App, sleep, waitFor } from "./harness/app.mjs";
 
 describe("the note store through the window", () => {
   let app;
@@ -25,6 +25,7 @@ describe("the note store through the window", () => {
     assert.match(note.revision, /^[0-9a-f]{64}$/);
     assert.deepEqual(await app.invoke("read_note", { folder, path: "../outside.md" }), {
       error: "Use a relative Markdown path inside your notes folder.",
+      code: "invalid_name",
     });
   });
 
@@ -59,6 +60,7 @@ describe("the note store through the window", () => {
     const stale = await app.invoke("save_note", { folder, ...note, content: "my draft\n" });
     assert.deepEqual(stale, {
       error: "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.",
+      code: "conflict",
     });
     assert.equal(readFileSync(join(folder, "Ideas.md"), "utf8"), "changed elsewhere\n");
 
@@ -82,5 +84,23 @@ describe("the note store through the window", () => {
     assert.ok(todos.every((e) => e.folder === folder));
     const notes = await app.recorded("notes-changed");
     assert.ok(notes.length >= 1 && notes.every((payload) => payload === folder));
+  });
+
+  test("the app's own save is not echoed by the watcher; another program's write right after it is", async () => {
+    const note = join(folder, "Projects", "PLAN.md");
+    const { ok: fresh } = await app.invoke("read_note", { folder, path: "Projects/PLAN.md" });
+    await sleep(300);
+    await app.recordEvents("notes-changed", "todo-changed");
+    const { ok: saved } = await app.invoke("save_note", { folder, ...fresh, content: "- [ ] saved here\n" });
+    assert.equal(saved.modified, Math.floor(statSync(note).mtimeMs));
+    await sleep(600);
+    assert.deepEqual(await app.recorded("notes-changed"), []);
+    assert.deepEqual(await app.recorded("todo-changed"), []);
+
+    // As long as the saved text, so only the bytes tell it from the save.
+    writeFileSync(note, "- [x] saved here\n");
+    await waitFor(async () => (await app.recorded("todo-changed")).some((e) => e.paths.includes(note)), {
+      what: "todo-changed for the outside write",
+    });
   });
 });

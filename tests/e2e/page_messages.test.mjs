@@ -54,14 +54,15 @@ describe("messages the page cannot or should not send", () => {
       ];
       const timeout = new Promise((settle) => setTimeout(() => settle("never settled"), 2000));
       Promise.all(attempts.map(([cmd, args]) =>
-        Promise.race([window.__FERNLEAF__.invoke(cmd, args).then(() => "resolved", (error) => error), timeout])))
+        Promise.race([window.__FERNLEAF__.invoke(cmd, args).then(() => "resolved", (error) => error.code + ": " + error.message), timeout])))
         .then(done);`);
-    for (const outcome of outcomes) assert.match(outcome, /^Fernleaf could not send this request: .+\.$/);
+    for (const outcome of outcomes) assert.match(outcome, /^invalid_request: Fernleaf could not send this request: .+\.$/);
     assert.match(outcomes[0], /function/);
     assert.match(outcomes[1], /BigInt/);
     assert.match(outcomes[3], /nested more than 511 levels/);
     assert.deepEqual(await app.invoke("switch_workspace", { path: 5 }), {
       error: "invalid args `path` for command `switch_workspace`: invalid type: integer `5`, expected a string",
+      code: "invalid_args",
     });
   });
 });

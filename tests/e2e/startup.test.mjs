@@ -46,20 +46,27 @@ describe("the window on a first run", () => {
     assert.deepEqual(await app.invoke("restore_workspace", {}), { ok: null });
     assert.deepEqual(await app.invoke("switch_workspace", { path: "/nowhere" }), {
       error: "No notes folders have been added yet.",
+      code: "not_found",
     });
     assert.ok(statSync(join(app.sandbox.config, "app.fernleaf.desktop")).isDirectory());
   });
 
   test("fails unknown commands and bad arguments with their messages", async () => {
-    assert.deepEqual(await app.invoke("open_note", {}), { error: "Command open_note not found" });
+    assert.deepEqual(await app.invoke("open_note", {}), {
+      error: "Command open_note not found",
+      code: "unknown_command",
+    });
     assert.deepEqual(await app.invoke("list_notes", { folder: "/x" }), {
       error: "command list_notes missing required key query",
+      code: "invalid_args",
     });
     assert.deepEqual(await app.invoke("read_note", { folder: "/x", path: 5 }), {
       error: "invalid args `path` for command `read_note`: invalid type: integer `5`, expected a string",
+      code: "invalid_args",
     });
     assert.deepEqual(await app.invoke("read_note", { folder: "/x", path: "a.md" }), {
       error: "Open a notes folder first.",
+      code: "no_folder",
     });
   });
 });

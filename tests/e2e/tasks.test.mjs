@@ -3,7 +3,17 @@ import { readFileSync, unlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { sleep, waitFor } from "./harness/app.mjs";
-import { clickButton, inPage, launchOn, textOf, textsOf, xpathLiteral } from "./harness/page.mjs";
+import {
+  clickButton,
+  editorLines,
+  inPage,
+  launchOn,
+  openFromList,
+  saveStatus,
+  textOf,
+  textsOf,
+  xpathLiteral,
+} from "./harness/page.mjs";
 
 const bytes = (app, path) => readFileSync(join(app.sandbox.notes, path));
 
@@ -143,6 +153,36 @@ describe("the task list of a notes folder", () => {
     await waitFor(async () => (await textsOf(app, ".home-task-preview button strong")).join() === "Answer the letter", {
       what: "the new open task on Home",
     });
+  });
+});
+
+describe("a tick on a note that is open", () => {
+  let app;
+  const text = "# Errands\n\n- [ ] Post the letter\n- [ ] Buy stamps\n";
+  before(async () => {
+    app = await launchOn({ "Errands.md": text });
+  });
+  after(() => app?.close());
+
+  test("writes one character, and the open note shows it at once, saved", async () => {
+    await clickButton(app, "Files");
+    await waitFor(() => textOf(app, ".document-card"), { what: "the note in the list" });
+    await openFromList(app, "Errands.md");
+    await clickButton(app, "Todos");
+    const before = bytes(app, "Errands.md");
+    await app.session.click(await checkbox(app, "Complete: Buy stamps"));
+    // Done, it leaves the open tasks.
+    await waitFor(async () => !(await rowTexts(app)).includes("Buy stamps"), { what: "the task to leave the open list" });
+    assert.deepEqual(differences(before, bytes(app, "Errands.md")), [text.indexOf("[ ] Buy") + 1]);
+
+    await clickButton(app, "Files");
+    await waitFor(async () => (await editorLines(app)).includes("- [x] Buy stamps"), { what: "the tick in the editor" });
+    assert.deepEqual(await editorLines(app), ["# Errands", "", "- [ ] Post the letter", "- [x] Buy stamps", ""]);
+    assert.equal(await saveStatus(app), "Saved");
+    assert.equal(await textOf(app, ".notice"), null);
+    // Nothing is written back afterwards: the file stays the ticked one.
+    await sleep(1200);
+    assert.equal(bytes(app, "Errands.md").toString("utf8"), text.replace("[ ] Buy", "[x] Buy"));
   });
 });
 

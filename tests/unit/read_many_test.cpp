@@ -52,7 +52,7 @@ TEST(ReadMany, SendsANoteOrAnErrorPerPath) {
   reads.reads.emplace_back(fail("This note is not valid UTF-8 text."));
   EXPECT_EQ(to_json(reads).dump(),
             R"j([{"note":{"path":"a.md","content":"text","revision":"r1"}},)j"
-            R"j({"error":"This note is not valid UTF-8 text."}])j");
+            R"j({"error":"This note is not valid UTF-8 text.","code":"io"}])j");
   EXPECT_EQ(to_json(NoteReads{}).dump(), "[]");
 }
 
@@ -117,7 +117,7 @@ TEST_F(ReadNotesCommand, ReadsInTheActiveFolderOnly) {
   EXPECT_EQ(call(args),
             R"j([{"note":{"path":"a.md","content":"hello","revision":")j"
             R"j(2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824"}},)j"
-            R"j({"error":"Cannot access b.md: No such file or directory (os error 2)"}])j");
+            R"j({"error":"Cannot access b.md: No such file or directory (os error 2)","code":"not_found"}])j");
   EXPECT_EQ(call({{"folder", "/elsewhere"}, {"paths", {"a.md"}}}), "error: The active notes folder changed. Try again.");
   EXPECT_EQ(call({{"paths", {"a.md"}}}), "error: command read_notes missing required key folder");
   EXPECT_EQ(call({{"folder", notes.string()}, {"paths", "a.md"}}),

@@ -15,8 +15,8 @@ TEST(Records, SerialiseWithKeysInDefinitionOrder) {
       {"w1"}};
   EXPECT_EQ(
       to_json(listing).dump(),
-      R"({"entries":[{"path":"z.md","name":"z.md","modified":5,"snippet":null},)"
-      R"({"path":"a/b.md","name":"b.md","modified":1700000000123,"snippet":"line"}],"warnings":["w1"]})");
+      R"({"entries":[{"path":"z.md","name":"z.md","kind":"markdown","modified":5,"snippet":null},)"
+      R"({"path":"a/b.md","name":"b.md","kind":"markdown","modified":1700000000123,"snippet":"line"}],"warnings":["w1"]})");
   EXPECT_EQ(to_json(Listing{}).dump(), R"({"entries":[],"warnings":[]})");
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fake_app_handle.hpp"
+#include "files/saving.hpp"
+#include "files/revision.hpp"
 #include "host/paced_changes.hpp"
 #include "temp_folder.hpp"
 
@@ -17,7 +19,7 @@ TEST(WatchEventsTest, TurnsNoticesIntoPageEventsAndTellsTheListingCache) {
   TempFolder temp;
   FakeAppHandle app{temp.path()};
   auto listings = std::make_shared<files::ListingCache>();
-  const auto handler = change_handler(app, "/notes", listings);
+  const auto handler = change_handler(app, "/notes", listings, std::make_shared<OwnWrites>());
   const auto changes = [&] { return listings->seen(true).changes; };
 
   handler(ChangeNotice{ChangeKind::Access, {"/notes/a.md"}, false});
@@ -72,7 +74,7 @@ TEST(WatchEventsTest, WhileThePageTakesNothingNoticesMergeIntoOneWaitingPair) {
     FakeAppHandle app{temp.path()};
     app.holding_events = true;
     auto listings = std::make_shared<files::ListingCache>();
-    auto handler = change_handler(app, "/notes", listings);
+    auto handler = change_handler(app, "/notes", listings, std::make_shared<OwnWrites>());
 
     std::vector<std::string> later;
     for (int i = 0; i < c.notices; ++i) {
@@ -102,11 +104,52 @@ TEST(WatchEventsTest, WhileThePageTakesNothingNoticesMergeIntoOneWaitingPair) {
   }
 }
 
+// A save by this app is known by the file it left: its notices (the
+// temporary file's, then the move onto the note) reach the page as nothing,
+// and the listing cache still hears of them. An outside write to the same
+// note afterwards, or a notice that also names another file, goes through.
+TEST(WatchEventsTest, OwnWritesAndTemporaryFilesAreNotEchoedOutsideWritesAre) {
+  TempFolder temp;
+  FakeAppHandle app{temp.path()};
+  const auto root = temp.path();
+  const auto note = temp.write("Plan.md", "- [ ] one\n");
+  auto listings = std::make_shared<files::ListingCache>();
+  auto own = std::make_shared<OwnWrites>();
+  const auto handler = change_handler(app, root.string(), listings, own);
+
+  auto saved = files::save(root, "Plan.md", "- [x] one\n", files::revision("- [ ] one\n"));
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_GT(own->wrote(note, saved->revision), 0u);
+  const auto temp_file = root / ".tmpAb12Cd";
+  handler(ChangeNotice{ChangeKind::Create, {temp_file}, false});
+  handler(ChangeNotice{ChangeKind::Modify, {temp_file}, false});
+  handler(ChangeNotice{ChangeKind::Other, {temp_file, note}, false});
+  handler(ChangeNotice{ChangeKind::Modify, {note}, false});
+  EXPECT_EQ(described(app), std::vector<std::string>{});
+  EXPECT_EQ(listings->seen(true).changes, 4u);
+
+  // Another program rewrites the note in place, as fast and as long.
+  temp.write("Plan.md", "- [ ] One\n");
+  handler(ChangeNotice{ChangeKind::Modify, {note}, false});
+  const auto other = temp.write("Other.md", "x");
+  handler(ChangeNotice{ChangeKind::Other, {temp_file, other}, false});
+  nlohmann::ordered_json first, second;
+  first["folder"] = second["folder"] = root.string();
+  first["paths"] = std::vector<std::string>{note.string()};
+  second["paths"] = std::vector<std::string>{other.string()};
+  EXPECT_EQ(described(app), (std::vector<std::string>{
+                                "notes-changed " + nlohmann::json(root.string()).dump(),
+                                "todo-changed " + first.dump(),
+                                "notes-changed " + nlohmann::json(root.string()).dump(),
+                                "todo-changed " + second.dump(),
+                            }));
+}
+
 TEST(WatchEventsTest, WatchFailuresArePacedAndTheLatestWaits) {
   TempFolder temp;
   FakeAppHandle app{temp.path()};
   app.holding_events = true;
-  const auto handler = change_handler(app, "/notes", std::make_shared<files::ListingCache>());
+  const auto handler = change_handler(app, "/notes", std::make_shared<files::ListingCache>(), std::make_shared<OwnWrites>());
   for (const char* folder : {"a", "b", "c"}) handler(WatchError{std::string("Could not watch /notes/") + folder});
   EXPECT_EQ(app.release_events(), 1u);
   EXPECT_EQ(app.release_events(), 1u);

@@ -229,6 +229,33 @@ TEST_F(WithScriptedWatch, ASearchAndAListingShareOneWalk) {
   EXPECT_EQ(walks - before, 1);
 }
 
+// A relist that finds what the page holds (its generation passed back) is
+// answered without the entries; one that finds anything else is sent whole.
+TEST_F(WithScriptedWatch, AnUnchangedListingIsNotSentAgain) {
+  const auto reply = [&](const std::string& query, const std::string& since) {
+    auto answer = list_notes_reply(state, notes.string(), query, since);
+    EXPECT_TRUE(answer.ok());
+    return nlohmann::json::parse(answer.ok() ? answer.value().dump() : "null");
+  };
+  for (const char* query : {"", "plan"}) {
+    SCOPED_TRACE(std::string("query '") + query + "'");
+    const auto first = reply(query, "");
+    ASSERT_TRUE(first.contains("entries"));
+    const std::string generation = first["generation"];
+    EXPECT_EQ(reply(query, generation), (nlohmann::json{{"unchanged", true}, {"generation", generation}}));
+    // Another query's listing, or a stale generation, is sent whole.
+    EXPECT_TRUE(reply(std::string(query) + "x", generation).contains("entries"));
+    EXPECT_TRUE(reply(query, "0000000000000000").contains("entries"));
+
+    temp.write(std::string("notes/new ") + query + ".md", "plan");
+    watches.handler(ChangeNotice{ChangeKind::Create, {notes / "new.md"}});
+    const auto changed = reply(query, generation);
+    ASSERT_TRUE(changed.contains("entries"));
+    EXPECT_EQ(changed["entries"].size(), first["entries"].size() + 1);
+    EXPECT_NE(changed["generation"], generation);
+  }
+}
+
 TEST_F(WithScriptedWatch, AListingForAFolderThatStoppedBeingActiveFails) {
   const fs::path other = temp.folder("other");
   std::atomic<bool> switched = false;
@@ -281,8 +308,8 @@ TEST_F(ListingLockTest, ASaveDoesNotWaitBehindAListing) {
                                   {"revision", files::revision("old")}});
   ASSERT_EQ(saved.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(listing.wait_for(0s), std::future_status::timeout);
-  EXPECT_EQ(saved.get(),
-            R"({"path":"a.md","content":"new","revision":")" + files::revision("new") + "\"}");
+  EXPECT_EQ(saved.get().rfind(R"({"path":"a.md","content":"new","revision":")" + files::revision("new") + "\",\"modified\":", 0),
+            0u);
   EXPECT_EQ(temp.read("notes/a.md"), "new");
 
   release.set_value();

@@ -3,13 +3,14 @@ import { EditorView } from "@codemirror/view";
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { ChangeReporter } from "./changeReporter";
 import { sourceEditorExtensions } from "./sourceEditorExtensions";
-import { changedRange } from "./textChange";
+import { changedRange, type TextEdit } from "./textChange";
 
 export interface SourceEditorProps {
   /** The store's draft, already normalised. */
   text: string;
   disabled: boolean;
-  onChange: (text: string) => void;
+  /** Each change: the new text, with the edit that made it. */
+  onChange: (text: string, edit: TextEdit | null) => void;
   /** Lets the store take changes not passed on yet before it saves or closes the note; returns the release. */
   holdEdits?: (flush: () => void) => () => void;
 }
@@ -35,9 +36,9 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
 
   // Built once per mounting, with the text, editability and store of that moment.
   useLayoutEffect(() => {
-    const changes = new ChangeReporter((changed) => {
+    const changes = new ChangeReporter((changed, edit) => {
       shownText.current = changed;
-      latestOnChange.current(changed);
+      latestOnChange.current(changed, edit);
     });
     reporter.current = changes;
     const editor = new EditorView({

@@ -1,6 +1,7 @@
 import type { ChangeSet, Text } from "@codemirror/state";
 import { type AfterFrame, afterNextFrame } from "./afterNextFrame";
 import { EditedText } from "./editedText";
+import type { TextEdit } from "./textChange";
 
 // From this length on, a note's changes are passed on after the frame.
 export const REPORT_AFTER_FRAME_FROM = 100_000;
@@ -26,7 +27,7 @@ export class ChangeReporter {
   private readonly edited = new EditedText();
 
   constructor(
-    private readonly report: (text: string) => void,
+    private readonly report: (text: string, edit: TextEdit | null) => void,
     private readonly afterFrame: AfterFrame = afterNextFrame,
   ) {}
 
@@ -50,7 +51,7 @@ export class ChangeReporter {
     const pending = this.pending;
     if (!pending) return;
     this.pending = null;
-    const text = this.edited.after(pending.start, pending.changes, pending.doc);
-    if (pending.local) this.report(text);
+    const { text, edit } = this.edited.after(pending.start, pending.changes, pending.doc);
+    if (pending.local) this.report(text, edit);
   }
 }

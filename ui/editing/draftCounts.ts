@@ -1,4 +1,4 @@
-import { changedRange } from "./textChange";
+import { changedRange, type TextEdit } from "./textChange";
 
 // The footer's counts for a normalised draft. They run on every keystroke,
 // so they walk the text once and build no substrings.
@@ -46,8 +46,9 @@ export class WordCounter {
   private text = "";
   private words = 0;
 
-  count(text: string): number {
-    const range = changedRange(this.text, text);
+  /** `edit`, when given, spares the search for what changed. */
+  count(text: string, edit: TextEdit | null = null): number {
+    const range = changedRange(this.text, text, edit);
     if (range) {
       const { from, toOld, toNew } = range;
       this.words +=

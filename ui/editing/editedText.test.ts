@@ -17,10 +17,17 @@ describe("EditedText", () => {
     for (const spec of specs) {
       const changes = ChangeSet.of(spec, state.doc.length);
       const next = state.update({ changes }).state;
-      const text = edited.after(state.doc, changes, next.doc);
+      const { text, edit } = edited.after(state.doc, changes, next.doc);
       expect(text).toBe(next.doc.toString());
-      const range = changedRange(before, text);
-      expect(range).not.toBeNull();
+      if (spec === specs[0]) {
+        // The first document it sees is taken whole: there is no text before it to build on.
+        expect(edit).toBeNull();
+      } else {
+        expect(edit).toMatchObject({ before, after: text });
+      }
+      // The edit's own range where there is one, not one searched for.
+      const range = changedRange(before, text, edit);
+      if (edit) expect(range).toBe(edit.range);
       expect(before.slice(0, range!.from) + text.slice(range!.from, range!.toNew) + before.slice(range!.toOld)).toBe(text);
       state = next;
       before = text;
@@ -36,6 +43,6 @@ describe("EditedText", () => {
     const elsewhere = EditorState.create({ doc: "other text" });
     const otherChanges = ChangeSet.of([{ from: 0, insert: ">" }], elsewhere.doc.length);
     const otherNext = elsewhere.update({ changes: otherChanges }).state;
-    expect(edited.after(elsewhere.doc, otherChanges, otherNext.doc)).toBe(">other text");
+    expect(edited.after(elsewhere.doc, otherChanges, otherNext.doc)).toEqual({ text: ">other text", edit: null });
   });
 });

@@ -1,5 +1,11 @@
 import type { ChangeSet, Text } from "@codemirror/state";
-import { rememberEdit } from "./textChange";
+import { textEdit, type TextEdit } from "./textChange";
+
+/** The document as one string, with the edit that made it when it was built from the one before. */
+export interface Edited {
+  readonly text: string;
+  readonly edit: TextEdit | null;
+}
 
 /**
  * The source editor's document as one string after each change. Joining a
@@ -12,14 +18,14 @@ export class EditedText {
   private doc: Text | null = null;
   private text = "";
 
-  after(before: Text, changes: ChangeSet, after: Text): string {
-    const text = before === this.doc ? this.applied(changes) : after.toString();
+  after(before: Text, changes: ChangeSet, after: Text): Edited {
+    const edited = before === this.doc ? this.applied(changes) : { text: after.toString(), edit: null };
     this.doc = after;
-    this.text = text;
-    return text;
+    this.text = edited.text;
+    return edited;
   }
 
-  private applied(changes: ChangeSet): string {
+  private applied(changes: ChangeSet): Edited {
     const before = this.text;
     const pieces: string[] = [];
     let at = 0;
@@ -35,7 +41,6 @@ export class EditedText {
     });
     pieces.push(before.slice(at));
     const text = pieces.join("");
-    if (first >= 0) rememberEdit(before, text, { from: first, toOld: lastOld, toNew: lastNew });
-    return text;
+    return { text, edit: first >= 0 ? textEdit(before, text, { from: first, toOld: lastOld, toNew: lastNew }) : null };
   }
 }

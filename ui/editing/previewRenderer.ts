@@ -1,7 +1,7 @@
 import { afterNextFrame } from "./afterNextFrame";
 import { renderPreviewBlocks } from "./preview";
 import { applyBlocksPatch, type PreviewReply } from "./previewProtocol";
-import { type ChangedRange, changedRange, followedBy } from "./textChange";
+import { type ChangedRange, changedRange, followedBy, type TextEdit } from "./textChange";
 
 // Up to this length a note is rendered at once on every change, as it costs
 // next to nothing; longer ones go to a worker, newest text first.
@@ -36,10 +36,11 @@ export class PreviewRenderer {
 
   constructor(private readonly show: Show) {}
 
-  render(text: string): void {
+  /** `edit`, when given, spares the search for what changed. */
+  render(text: string, edit: TextEdit | null = null): void {
     const id = ++this.requested;
     clearTimeout(this.timer);
-    const step = changedRange(this.latest, text);
+    const step = changedRange(this.latest, text, edit);
     if (step) this.sinceWorker = this.sinceWorker ? followedBy(this.sinceWorker, step, this.latest.length) : step;
     this.latest = text;
     if (text.length <= RENDER_AT_ONCE_LIMIT) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { WordCounter, wordCount } from "./draftCounts";
-import { type ChangedRange, changedRange, followedBy, rememberEdit } from "./textChange";
+import { type ChangedRange, changedRange, followedBy, textEdit } from "./textChange";
 
 const long = "word ".repeat(3000);
 
@@ -24,14 +24,15 @@ describe("changedRange", () => {
 const replaced = (text: string, { from, toOld }: ChangedRange, insert: string) => text.slice(0, from) + insert + text.slice(toOld);
 
 describe("edit ranges that are not searched for", () => {
-  it("a remembered edit answers for exactly its two texts", () => {
+  it("an edit handed on answers for exactly its two texts", () => {
     const before = "abc abc abc";
     const after = "abc abcX abc";
     // Wider than the smallest range, as an editor may report it.
     const range = { from: 2, toOld: 7, toNew: 8 };
-    rememberEdit(before, after, range);
-    expect(changedRange(before, after)).toEqual(range);
-    expect(changedRange("abc abc abc!", after)).toEqual({ from: 7, toOld: 12, toNew: 12 });
+    const edit = textEdit(before, after, range);
+    expect(changedRange(before, after, edit)).toEqual(range);
+    expect(changedRange(before, after)).toEqual({ from: 7, toOld: 7, toNew: 8 });
+    expect(changedRange("abc abc abc!", after, edit)).toEqual({ from: 7, toOld: 12, toNew: 12 });
   });
 
   it("two changes in a row make one range that leads from the first text to the last", () => {

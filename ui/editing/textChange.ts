@@ -1,17 +1,13 @@
 // The one range where two texts differ, found by their common start and end.
 // Large notes make this a hot path, so texts are compared in native chunks
 // first and only the chunk that differs is walked character by character;
-// and an editor that knows what it changed says so (`rememberEdit`), which
-// spares the views that follow each edit a scan of the whole text.
+// and an editor that knows what it changed hands the edit on as a value
+// (`TextEdit`, with the draft), which spares the views that follow each edit
+// a scan of the whole text.
 
-export interface ChangedRange {
-  /** Where the texts start to differ. */
-  readonly from: number;
-  /** End of the differing part in the old text. */
-  readonly toOld: number;
-  /** End of the differing part in the new text. */
-  readonly toNew: number;
-}
+import type { ChangedRange, TextEdit } from "../shell/state/textEdit";
+
+export type { ChangedRange, TextEdit };
 
 const CHUNK = 4096;
 
@@ -34,20 +30,19 @@ function commonSuffix(a: string, b: string, limit: number): number {
   return length;
 }
 
-// The latest edit an editor reported. Only one is kept: each view that
-// follows the draft asks for the step it has just been given, and an older
-// text kept here would hold a long note's memory for nothing.
-let lastEdit: { readonly before: string; readonly after: string; readonly range: ChangedRange } | null = null;
-
-/** Tells `changedRange` that `after` is `before` with `range` replaced (a range that covers the change; it need not be the smallest). */
-export function rememberEdit(before: string, after: string, range: ChangedRange): void {
-  lastEdit = { before, after, range: wholePairs(before, range) };
+/** The edit an editor reports: `range` covers the change; it need not be the smallest. */
+export function textEdit(before: string, after: string, range: ChangedRange): TextEdit {
+  return { before, after, range: wholePairs(before, range) };
 }
 
-/** Null when the texts are equal; otherwise a range that covers every difference (the smallest unless an editor reported it). */
-export function changedRange(oldText: string, newText: string): ChangedRange | null {
+/**
+ * Null when the texts are equal; otherwise a range that covers every
+ * difference: `edit`'s when it leads from exactly the one text to the other,
+ * else the smallest, searched for.
+ */
+export function changedRange(oldText: string, newText: string, edit: TextEdit | null = null): ChangedRange | null {
   if (oldText === newText) return null;
-  if (lastEdit && lastEdit.after === newText && lastEdit.before === oldText) return lastEdit.range;
+  if (edit && edit.after === newText && edit.before === oldText) return edit.range;
   const shorter = Math.min(oldText.length, newText.length);
   const from = commonPrefix(oldText, newText, shorter);
   const suffix = commonSuffix(oldText, newText, shorter - from);

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { documentKind } from "./state/documentKind";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -49,6 +50,7 @@ const entry = (path: string, modified: number): Entry => ({
   name: path.slice(path.lastIndexOf("/") + 1),
   modified,
   snippet: null,
+  kind: documentKind(path) ?? "markdown",
 });
 
 let container: HTMLDivElement;
@@ -136,7 +138,8 @@ describe("AppShell", () => {
     expect(api.callsOf("restore")).toHaveLength(1);
     expect(api.callsOf("workspaces")).toHaveLength(1);
     // The Files listing, then the task scan's own.
-    expect(api.callsOf("list")).toEqual([[FOLDER, ""], [FOLDER, ""]]);
+    expect(api.callsOf("relist")).toEqual([[FOLDER, "", null]]);
+    expect(api.callsOf("list")).toEqual([[FOLDER, ""]]);
     expect(page()).toBe("Home");
     expect(container.textContent).toContain("Continue in Notes");
     expect(container.textContent).toContain("2 notes");
@@ -168,7 +171,7 @@ describe("AppShell", () => {
     expect(api.sent).toEqual([]);
     await settle(50);
     await settle();
-    expect(api.sent.map((c) => c.method).sort()).toEqual(["list", "read"]);
+    expect(api.sent.map((c) => c.method).sort()).toEqual(["read", "relist"]);
     await settle(1000);
     expect(api.sent).toHaveLength(2);
   });
@@ -277,14 +280,16 @@ describe("AppShell", () => {
     await click("Files");
     const search = container.querySelector<HTMLInputElement>('input[aria-label="Search files"]')!;
     api.sent.length = 0;
-    api.hold("list");
+    api.hold("relist");
     await type(search, "i");
     await settle(219);
-    expect(api.callsOf("list")).toEqual([]);
+    expect(api.callsOf("relist")).toEqual([]);
     await settle(1);
     await type(search, "pl");
     await settle(220);
-    expect(api.callsOf("list")).toEqual([[FOLDER, "i"], [FOLDER, ""], [FOLDER, "pl"], [FOLDER, ""]]);
+    // The whole folder's listing is passed back by its generation: it has not changed.
+    const held = expect.any(String);
+    expect(api.callsOf("relist")).toEqual([[FOLDER, "i", null], [FOLDER, "", held], [FOLDER, "pl", null], [FOLDER, "", held]]);
 
     act(() => api.release("newest-first"));
     await settle();
@@ -313,7 +318,7 @@ describe("AppShell", () => {
   });
 
   it("forgetting the active folder during a listing shows the empty state, not loading", async () => {
-    api.hold("list");
+    api.hold("relist");
     await start();
     await click("Files");
     expect(container.querySelector('[role="status"]')?.textContent).toBe("Checking your files…");

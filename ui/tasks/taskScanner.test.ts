@@ -1,3 +1,4 @@
+import { documentKind } from "../shell/state/documentKind";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Entry } from "../shell/state/records";
 import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
@@ -10,6 +11,7 @@ const entry = (path: string, modified = 1000): Entry => ({
   name: path.slice(path.lastIndexOf("/") + 1),
   modified,
   snippet: null,
+  kind: documentKind(path) ?? "markdown",
 });
 
 let api: FakeNotesApi;
@@ -140,7 +142,7 @@ describe("TaskScanner", () => {
     folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B", "c.md": "- [ ] C" });
     await scanner.scan(FOLDER);
     api.failNext("list", "Open a notes folder first.");
-    await expect(scanner.scan(FOLDER)).rejects.toBe("Open a notes folder first.");
+    await expect(scanner.scan(FOLDER)).rejects.toMatchObject({ message: "Open a notes folder first." });
 
     const abort = new AbortController();
     api.hold("readMany");

@@ -1,4 +1,5 @@
 import { errorText } from "../shell/state/errorText";
+import { failureCode } from "../shell/state/failure";
 import type { NotesApi } from "../shell/state/notesApi";
 import type { Note, NoteRead } from "../shell/state/records";
 import { extractTasks } from "./extractTasks";
@@ -9,7 +10,6 @@ export const READ_BATCH = 500;
 /** Work on the page's one thread in slices of about this long, then let it draw and take input. */
 const SLICE_MS = 8;
 
-const NOTE_FILE = /\.(md|markdown)$/i;
 const NO_TASKS: readonly TaskRecord[] = Object.freeze([]);
 
 interface CachedNote {
@@ -125,7 +125,7 @@ export class TaskScanner {
     checkAbort();
     const slices = timeSlices();
     const warnings = [...listing.warnings];
-    const notes = listing.entries.filter((entry) => NOTE_FILE.test(entry.path));
+    const notes = listing.entries.filter((entry) => entry.kind === "markdown");
     const touched = touchedBy(folder, changedPaths);
 
     // Per note in listing order: its tasks, or undefined while it is still to be read.
@@ -157,7 +157,7 @@ export class TaskScanner {
       return this.api.readMany(folder, paths).then(
         (answers) => answers,
         // A refused call (folder no longer active, say) fails each of its notes.
-        (error: unknown): NoteRead[] => paths.map(() => ({ error: errorText(error) })),
+        (error: unknown): NoteRead[] => paths.map(() => ({ error: errorText(error), code: failureCode(error) ?? "io" })),
       );
     };
     const inFlight: Array<Promise<NoteRead[]>> = [];

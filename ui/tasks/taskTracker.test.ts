@@ -5,12 +5,11 @@ import { DocumentStore } from "../shell/state/documentStore";
 import type { Entry } from "../shell/state/records";
 import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
 import { TaskTracker } from "./taskTracker";
-import { NOTE_CHANGED_MESSAGE } from "./toggleTask";
 
 const FOLDER = "/home/ada/Notes";
 const WORK = "/home/ada/Work";
 
-const entry = (path: string, modified = 1000): Entry => ({ path, name: path, modified, snippet: null });
+const entry = (path: string, modified = 1000): Entry => ({ path, name: path, kind: "markdown", modified, snippet: null });
 
 class FakeBridge {
   readonly handlers = new Map<string, (payload: unknown) => void>();
@@ -31,6 +30,7 @@ let stop: Array<() => void>;
 
 // Every scan here reads at least one note; a rescan of named notes does not list the folder.
 const scans = () => api.callsOf("readMany").length;
+const NOTE_CHANGED_MESSAGE = "This note changed. The task list has been refreshed; please try again.";
 const readPaths = () => api.callsOf("readMany").flatMap(([, paths]) => paths as string[]);
 const texts = () => tracker.getSnapshot().result.tasks.map((task) => task.text);
 
@@ -166,17 +166,28 @@ describe("TaskTracker", () => {
     expect(api.sent).toEqual([]);
   });
 
-  it("ticks a task of the open note, which then shows it, and rescans that note", async () => {
+  it("ticks a task of the open note in one command, whose answer the note and the list take", async () => {
     await documents.open("a.md");
     await wait(180);
     api.sent.length = 0;
     await tracker.toggle(tracker.getSnapshot().result.tasks[0]);
     expect(tracker.getSnapshot()).toMatchObject({ toggling: false, toggleError: "" });
     expect(api.files.get("a.md")).toBe("- [x] A");
-    expect(documents.getSnapshot().text).toBe("- [x] A");
-    await wait(180);
-    expect(readPaths()).toEqual(["a.md"]);
+    expect(documents.getSnapshot()).toMatchObject({ text: "- [x] A", savedText: "- [x] A" });
+    await wait(1000);
+    expect(api.sent.map((call) => call.method)).toEqual(["toggleTask"]);
     expect(tracker.getSnapshot().result.tasks.map((t) => t.checked)).toEqual([true, true]);
+  });
+
+  it("ticks a task of a note that is not open without reading it again", async () => {
+    api.sent.length = 0;
+    const b = tracker.getSnapshot().result.tasks[1];
+    await tracker.toggle(b);
+    expect(api.files.get("b.md")).toBe("- [ ] B");
+    expect(documents.getSnapshot().lastWritten?.path).toBe("b.md");
+    await wait(1000);
+    expect(api.sent.map((call) => call.method)).toEqual(["toggleTask"]);
+    expect(tracker.getSnapshot().result.tasks.map((t) => t.checked)).toEqual([false, false]);
   });
 
   it("saves the open draft before reading the task's note", async () => {
@@ -202,17 +213,19 @@ describe("TaskTracker", () => {
     expect(documents.getSnapshot().conflict).toBe(true);
     api.sent.length = 0;
     await tracker.toggle(task);
-    expect(api.callsOf("save")).toEqual([]);
-    expect(api.callsOf("read")).toHaveLength(1);
+    expect(api.sent).toEqual([]);
     expect(tracker.getSnapshot().toggleError).toBe("");
 
-    api.hold("read");
-    const first = tracker.toggle(task);
+    await documents.reload();
+    await wait(180);
+    api.hold("toggleTask");
+    const b = tracker.getSnapshot().result.tasks.find((t) => t.path === "b.md")!;
+    const first = tracker.toggle(b);
     expect(tracker.getSnapshot().toggling).toBe(true);
-    await tracker.toggle(task);
+    await tracker.toggle(b);
     api.release();
     await first;
-    expect(api.callsOf("read")).toHaveLength(2);
+    expect(api.callsOf("toggleTask")).toHaveLength(1);
   });
 
   it("shows a refused toggle's message and rescans the note", async () => {

@@ -6,7 +6,6 @@ import type { Note } from "../shell/state/records";
 import { Store } from "../shell/state/store";
 import { EMPTY_SCAN, type ScanResult, type TaskRecord } from "./taskRecord";
 import { TaskScanner } from "./taskScanner";
-import { toggleTask } from "./toggleTask";
 
 export const SCAN_DELAY_MS = 180;
 
@@ -132,25 +131,28 @@ export class TaskTracker extends Store<TaskTrackerState> {
 
   /**
    * Ticks or unticks one task as a document-store transition, so the open
-   * note's draft is saved first; then the open note is compared with the
-   * disk, and the task's note is scanned again.
+   * note's draft is saved first. One command reads, checks and writes; its
+   * answer updates the open note and the list. A refused tick rescans the
+   * task's note, so the list shows what is there now.
    */
   async toggle(task: TaskRecord): Promise<void> {
     const folder = this.documents.getSnapshot().folder;
     if (!folder || this.state.toggling) return;
     this.patch({ toggling: true, toggleError: "" });
+    let written: Note | null = null;
     try {
       await this.documents.close(async () => {
         try {
-          await toggleTask(this.api, folder.path, task);
+          written = await this.api.toggleTask(folder.path, task);
+          this.documents.written(written);
         } catch (error) {
           this.patch({ toggleError: errorText(error) });
         }
       });
-      await this.documents.syncExternal();
     } finally {
       this.patch({ toggling: false });
-      this.refresh(false, [`${folder.path}/${task.path}`]);
+      const note: Note | null = written;
+      if (note === null || !this.tookOpenNote(folder.path, note)) this.refresh(false, [`${folder.path}/${task.path}`]);
     }
   }
 

@@ -1,9 +1,9 @@
 #include "shell/gtk/folder_chooser.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
+#include "files/bounded_read.hpp"
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "support/os_error.hpp"
@@ -11,10 +11,11 @@
 namespace fernleaf::gtk {
 
 ChooserAnswer answer_from_file(const std::filesystem::path& answers) {
-  std::ifstream in(answers);
-  if (!in) return os_failure(errno);
-  std::string line;
-  std::getline(in, line);
+  // A test's answer: one line, a folder path.
+  std::string text;
+  const size_t size = FERNLEAF_TRY_VALUE(files::read_bounded(answers, 64 * 1024, text));
+  text.resize(std::min<size_t>(size, 64 * 1024));
+  const std::string line = text.substr(0, text.find('\n'));
   if (line.empty()) return std::optional<std::filesystem::path>{};
   return std::optional<std::filesystem::path>{line};
 }

@@ -26,6 +26,7 @@ std::string reply_text(CommandReply&& reply) {
   if (reply.ok()) return std::move(reply).value().wrapped("{\"ok\":", "}");
   nlohmann::ordered_json wire;
   wire["error"] = reply.error();
+  wire["code"] = std::string(error_code_name(reply.failure().code()));
   return wire.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -250,7 +251,7 @@ class GtkShell final : public WindowShell {
     } catch (...) {
       // Whatever happens, the page's promise settles and the process lives.
       guarded("answering a message from the page",
-              [&] { respond(fail("Fernleaf could not handle a message from the page.")); });
+              [&] { respond(fail(ErrorCode::InvalidRequest, "Fernleaf could not handle a message from the page.")); });
     }
   }
 
@@ -258,7 +259,7 @@ class GtkShell final : public WindowShell {
   // what JSON cannot carry, so no value is converted on this side.
   void handle_message(JSCValue* message, const Responder& respond) {
     if (!jsc_value_is_string(message)) {
-      respond(fail("The page sent a message that is not JSON text."));
+      respond(fail(ErrorCode::InvalidRequest, "The page sent a message that is not JSON text."));
       return;
     }
     char* raw = jsc_value_to_string(message);
@@ -276,7 +277,7 @@ class GtkShell final : public WindowShell {
     }
     const auto& invoke = std::get<InvokeRequest>(*request);
     const bool handled = commands_ && commands_(invoke.command, invoke.args, respond);
-    if (!handled) respond(fail("Command " + invoke.command + " not found"));
+    if (!handled) respond(fail(ErrorCode::UnknownCommand, "Command " + invoke.command + " not found"));
   }
 
   // Replies are built in the context the message came with: creating a

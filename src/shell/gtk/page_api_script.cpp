@@ -7,8 +7,8 @@ namespace fernleaf::gtk {
 // {"kind":"destroy-window"}: arguments JSON cannot carry (a function, a
 // BigInt, a cycle, nesting deeper than the shell accepts) are refused here at
 // once, so every invoke settles. Replies are the JSON text {"ok": value} or
-// {"error": message}, cut into an array of pieces; invoke rejects with
-// the message string itself. The shell delivers events and close requests by
+// {"error": message, "code": code}, cut into an array of pieces; invoke
+// rejects with a frozen {code, message} whose text form is the message. The shell delivers events and close requests by
 // calling the frozen __FERNLEAF_DELIVER__ function.
 const char* const kPageApiScript = R"JS(
 (() => {
@@ -37,6 +37,11 @@ const char* const kPageApiScript = R"JS(
   };
   const messageOf = (error) =>
     typeof error === "string" ? error : String((error && error.message) || error);
+  // What invoke rejects with: the kind of failure, and the text to show.
+  const failure = (code, message) =>
+    Object.freeze({ code: String(code), message: String(message), toString() { return this.message; } });
+  const asFailure = (error) =>
+    error && typeof error === "object" && typeof error.code === "string" ? error : failure("io", messageOf(error));
   const sentence = (text) => (/[.!?]$/.test(text) ? text : text + ".");
 
   // The arguments as JSON text; throws, with the reason, what cannot be sent.
@@ -62,7 +67,7 @@ const char* const kPageApiScript = R"JS(
   };
   const decodeReply = (reply) => {
     const parsed = JSON.parse(reply.join(""));
-    if (Object.prototype.hasOwnProperty.call(parsed, "error")) throw parsed.error;
+    if (Object.prototype.hasOwnProperty.call(parsed, "error")) throw failure(parsed.code || "io", parsed.error);
     return parsed.ok;
   };
 
@@ -72,9 +77,9 @@ const char* const kPageApiScript = R"JS(
       try {
         text = `{"kind":"invoke","cmd":${JSON.stringify(String(cmd))},"args":${argsText(args)}}`;
       } catch (error) {
-        return Promise.reject("Fernleaf could not send this request: " + sentence(messageOf(error)));
+        return Promise.reject(failure("invalid_request", "Fernleaf could not send this request: " + sentence(messageOf(error))));
       }
-      return post(text).then(decodeReply).catch((error) => { throw messageOf(error); });
+      return post(text).then(decodeReply).catch((error) => { throw asFailure(error); });
     },
     listen(event, handler) {
       const name = String(event);

@@ -1,13 +1,9 @@
 #include "shell/watch/folder_watcher.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -20,7 +16,10 @@
 
 #include "shell/watch/inotify_event.hpp"
 #include "shell/watch/watch_table.hpp"
+#include "support/fd.hpp"
+#include "support/folder_reader.hpp"
 #include "support/os_error.hpp"
+#include "support/system_calls.hpp"
 #include "support/path_text.hpp"
 
 namespace fernleaf {
@@ -41,20 +40,6 @@ constexpr std::size_t kReadBufferSize = 64 * 1024;
 // lasting failure does not spin the thread.
 constexpr int kRetryDelayMs = 1000;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The folder vanished or was replaced by something else before we got to it:
 // its own removal event tells the story, so there is nothing to report.
 bool folder_gone(int error_number) {
@@ -69,14 +54,13 @@ WatchError could_not_watch(const std::filesystem::path& folder, int error_number
 
 class FolderWatcher::Worker {
  public:
-  Worker(WatchHandler handler, FileDescriptor inotify, FileDescriptor wake)
+  Worker(WatchHandler handler, Fd inotify, Fd wake)
       : handler_(std::move(handler)), inotify_(std::move(inotify)), wake_(std::move(wake)) {}
 
   // Runs before the thread starts; what goes wrong below the root waits in
   // `pending_` for the thread to deliver it.
   Result<void> watch_tree(const std::filesystem::path& root) {
-    const int wd = ::inotify_add_watch(inotify_.get(), root.c_str(), kWatchMask);
-    if (wd < 0) return os_failure(errno);
+    const int wd = FERNLEAF_TRY_VALUE(sys::inotify_watch(inotify_, root, kWatchMask));
     table_.add(wd, root);
     roots_.push_back(root);
     watch_below(root, Report::Nothing, pending_);
@@ -93,22 +77,22 @@ class FolderWatcher::Worker {
     std::vector<std::byte> buffer(kReadBufferSize);
     pollfd fds[2] = {{inotify_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
     while (!stopping_) {
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno != EINTR) {
+      if (auto ready = sys::poll(fds, -1); !ready) {
+        if (ready.os_error() != EINTR) {
           const Busy busy(busy_);
-          fail_and_wait("Could not wait for file-system events:", errno);
+          fail_and_wait("Could not wait for file-system events:", ready.os_error());
         }
         continue;
       }
       if (fds[1].revents != 0) break;
       if (fds[0].revents == 0) continue;
       const Busy busy(busy_);
-      const ssize_t got = ::read(inotify_.get(), buffer.data(), buffer.size());
-      if (got < 0) {
-        if (errno != EINTR && errno != EAGAIN) fail_and_wait("Could not read file-system events:", errno);
+      auto got = sys::read(inotify_, reinterpret_cast<char*>(buffer.data()), buffer.size());
+      if (!got) {
+        if (got.os_error() != EAGAIN) fail_and_wait("Could not read file-system events:", got.os_error());
         continue;
       }
-      for (const InotifyEvent& event : parse_inotify_events({buffer.data(), static_cast<std::size_t>(got)})) {
+      for (const InotifyEvent& event : parse_inotify_events({buffer.data(), *got})) {
         if (stopping_) break;
         handle(event);
       }
@@ -120,9 +104,8 @@ class FolderWatcher::Worker {
   // kernel's queue means everything queued until then was handed over.
   bool caught_up() const {
     const std::uint64_t before = busy_.load();
-    int unread = 0;
-    if (::ioctl(inotify_.get(), FIONREAD, &unread) != 0) return false;
-    return unread == 0 && before % 2 == 0 && busy_.load() == before;
+    auto unread = sys::unread_bytes(inotify_);
+    return unread && *unread == 0 && before % 2 == 0 && busy_.load() == before;
   }
 
   void let_start() {
@@ -135,7 +118,7 @@ class FolderWatcher::Worker {
     const std::uint64_t one = 1;
     // Cannot fail short of a broken descriptor; the flag alone still stops the
     // loop at its next turn.
-    [[maybe_unused]] const ssize_t written = ::write(wake_.get(), &one, sizeof one);
+    (void)sys::write_all(wake_, {reinterpret_cast<const char*>(&one), sizeof one});
   }
 
  private:
@@ -144,7 +127,7 @@ class FolderWatcher::Worker {
   void handle(const InotifyEvent& event) {
     WatchTable::Outcome outcome = table_.translate(event);
     // Errors ignored: a released folder may be gone, and its watch with it.
-    for (int wd : outcome.released) ::inotify_rm_watch(inotify_.get(), wd);
+    for (int wd : outcome.released) (void)sys::inotify_unwatch(inotify_, wd);
 
     std::vector<WatchNotice> notices;
     if (outcome.notice) notices.emplace_back(*outcome.notice);
@@ -159,23 +142,23 @@ class FolderWatcher::Worker {
   // The watch goes on first and the listing comes second, so that whatever is
   // created meanwhile shows up in one or the other (or both), never in neither.
   void watch_new_folder(const std::filesystem::path& folder, std::vector<WatchNotice>& out) {
-    const int wd = ::inotify_add_watch(inotify_.get(), folder.c_str(), kWatchMask);
-    if (wd < 0) {
-      if (!folder_gone(errno)) out.emplace_back(could_not_watch(folder, errno));
+    auto wd = sys::inotify_watch(inotify_, folder, kWatchMask);
+    if (!wd) {
+      if (!folder_gone(wd.os_error())) out.emplace_back(could_not_watch(folder, wd.os_error()));
       return;
     }
-    table_.add(wd, folder);
+    table_.add(*wd, folder);
     watch_below(folder, Report::EntriesAsCreated, out);
   }
 
   void rewatch(const std::filesystem::path& root, std::vector<WatchNotice>& out) {
     // inotify_add_watch on a folder already watched returns its descriptor again.
-    const int wd = ::inotify_add_watch(inotify_.get(), root.c_str(), kWatchMask);
-    if (wd < 0) {
-      if (!folder_gone(errno)) out.emplace_back(could_not_watch(root, errno));
+    auto wd = sys::inotify_watch(inotify_, root, kWatchMask);
+    if (!wd) {
+      if (!folder_gone(wd.os_error())) out.emplace_back(could_not_watch(root, wd.os_error()));
       return;
     }
-    table_.add(wd, root);
+    table_.add(*wd, root);
     watch_below(root, Report::Nothing, out);
   }
 
@@ -186,36 +169,34 @@ class FolderWatcher::Worker {
     while (!folders.empty()) {
       const std::filesystem::path folder = std::move(folders.back());
       folders.pop_back();
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-      if (dir == nullptr) {
-        const int error_number = errno;
-        if (fd >= 0) ::close(fd);
-        if (!folder_gone(error_number)) out.emplace_back(could_not_watch(folder, error_number));
+      auto fd = sys::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      auto reader = fd ? sys::FolderReader::open(std::move(*fd)) : Result<sys::FolderReader>(fd.failure());
+      if (!reader) {
+        if (!folder_gone(reader.os_error())) out.emplace_back(could_not_watch(folder, reader.os_error()));
         continue;
       }
-      while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::filesystem::path child = folder / name;
+      while (true) {
+        // A read error ends this folder, as the end of its entries would.
+        auto entry = reader->next();
+        if (!entry || !*entry) break;
+        const std::filesystem::path child = folder / (*entry)->name;
         if (report == Report::EntriesAsCreated) out.emplace_back(ChangeNotice{ChangeKind::Create, {child}});
-        if (!is_folder(::dirfd(dir), *entry)) continue;
-        const int wd = ::inotify_add_watch(inotify_.get(), child.c_str(), kWatchMask);
-        if (wd < 0) {
-          if (!folder_gone(errno)) out.emplace_back(could_not_watch(child, errno));
+        if (!is_folder(*reader, **entry)) continue;
+        auto wd = sys::inotify_watch(inotify_, child, kWatchMask);
+        if (!wd) {
+          if (!folder_gone(wd.os_error())) out.emplace_back(could_not_watch(child, wd.os_error()));
           continue;
         }
-        table_.add(wd, child);
+        table_.add(*wd, child);
         folders.push_back(child);
       }
-      ::closedir(dir);
     }
   }
 
-  static bool is_folder(int dir_fd, const dirent& entry) {
-    if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
-    struct stat info;
-    return ::fstatat(dir_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+  static bool is_folder(const sys::FolderReader& reader, const sys::FolderReader::Entry& entry) {
+    if (entry.type != DT_UNKNOWN) return entry.type == DT_DIR;
+    auto info = reader.stat_entry(entry.name);
+    return info && S_ISDIR(info->st_mode);
   }
 
   void deliver(std::vector<WatchNotice> notices) {
@@ -234,7 +215,7 @@ class FolderWatcher::Worker {
   void fail_and_wait(const std::string& lead_in, int error_number) {
     deliver({WatchError{os_failure(lead_in, error_number).message}});
     pollfd wake{wake_.get(), POLLIN, 0};
-    ::poll(&wake, 1, kRetryDelayMs);
+    (void)sys::poll({&wake, 1}, kRetryDelayMs);
   }
 
   // Marks the stretch from taking events off the kernel's queue to handing
@@ -251,8 +232,8 @@ class FolderWatcher::Worker {
   };
 
   WatchHandler handler_;
-  FileDescriptor inotify_;
-  FileDescriptor wake_;  // an eventfd written once to stop the thread
+  Fd inotify_;
+  Fd wake_;  // an eventfd written once to stop the thread
   std::atomic<bool> started_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> busy_{1};
@@ -262,10 +243,8 @@ class FolderWatcher::Worker {
 };
 
 Result<std::unique_ptr<FolderWatcher>> FolderWatcher::create(WatchHandler handler) {
-  FileDescriptor inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (inotify.get() < 0) return os_failure(errno);
-  FileDescriptor wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-  if (wake.get() < 0) return os_failure(errno);
+  Fd inotify = FERNLEAF_TRY_VALUE(sys::inotify_start());
+  Fd wake = FERNLEAF_TRY_VALUE(sys::event_counter());
   auto worker = std::make_shared<Worker>(std::move(handler), std::move(inotify), std::move(wake));
   return std::unique_ptr<FolderWatcher>(new FolderWatcher(std::move(worker)));
 }

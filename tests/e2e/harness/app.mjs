@@ -135,11 +135,11 @@ export class App {
     return this.process.pid;
   }
 
-  // Calls a backend command from the page; resolves to {ok} or {error}.
+  // Calls a backend command from the page; resolves to {ok} or {error, code}.
   invoke(cmd, args) {
     return this.session.executeAsync(
       `const [cmd, args, done] = arguments;
-       window.__FERNLEAF__.invoke(cmd, args).then((ok) => done({ ok }), (error) => done({ error }));`,
+       window.__FERNLEAF__.invoke(cmd, args).then((ok) => done({ ok }), (error) => done({ error: error.message, code: error.code }));`,
       cmd,
       args,
     );

@@ -2,7 +2,7 @@ import { ArrowUpRight, File, FileImage, FileText, FolderOpen } from "lucide-reac
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { shallowEqual } from "../state/useStore";
-import { documentKind } from "../state/documentKind";
+import type { DocumentKind } from "../state/documentKind";
 import { listStatus, listTitle } from "./documentListText";
 import { visibleEntries, type SortOrder } from "./documentOrder";
 import { displayName } from "../state/noteNames";
@@ -17,8 +17,7 @@ const NO_ENTRIES: readonly Entry[] = [];
 const dateFormat = new Intl.DateTimeFormat(undefined, { day: "numeric", month: "short", year: "numeric" });
 const fullDateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "full", timeStyle: "medium" });
 
-function KindIcon({ path }: { path: string }) {
-  const kind = documentKind(path);
+function KindIcon({ kind }: { kind: DocumentKind }) {
   const Icon = kind === "pdf" ? File : kind === "image" ? FileImage : FileText;
   return <Icon className="document-card-icon" size={15} aria-hidden="true" />;
 }
@@ -210,7 +209,7 @@ const DocumentCard = memo(function DocumentCard({
   open: (path: string) => void;
   openToRead: (path: string) => void;
 }) {
-  const label = documentKind(entry.path) === "markdown" ? displayName(entry.name) : entry.name;
+  const label = entry.kind === "markdown" ? displayName(entry.name) : entry.name;
   const date = entry.modified > 0 ? new Date(entry.modified) : null;
   return (
     <button
@@ -229,7 +228,7 @@ const DocumentCard = memo(function DocumentCard({
         openToRead(entry.path);
       }}
     >
-      <KindIcon path={entry.path} />
+      <KindIcon kind={entry.kind} />
       <span className="document-card-text">
         <strong>{label}</strong>
         <small>{entry.path}</small>

@@ -1,3 +1,4 @@
+import { documentKind } from "../state/documentKind";
 import { describe, expect, it } from "vitest";
 import { listStatus, listTitle } from "./documentListText";
 import { recentNotes, visibleEntries } from "./documentOrder";
@@ -8,6 +9,7 @@ const entry = (path: string, modified = 0): Entry => ({
   name: path.slice(path.lastIndexOf("/") + 1),
   modified,
   snippet: null,
+  kind: documentKind(path) ?? "markdown",
 });
 const paths = (list: Entry[]) => list.map((e) => e.path);
 

@@ -2,7 +2,6 @@ import { ArrowRight, ArrowUpRight, FilePlus, FileText, FolderOpen, ListTodo, Plu
 import { useMemo } from "react";
 import { RecoveredDrafts } from "./RecoveredDrafts";
 import { recentNotes } from "../files/documentOrder";
-import { documentKind } from "../state/documentKind";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { displayName } from "../state/noteNames";
 import type { Entry, Folder } from "../state/records";
@@ -47,7 +46,7 @@ export function HomePage({ tasks, locked }: { tasks: readonly TaskSummary[]; loc
   const listing = useWorkspace((state) => state.listing);
   const listed = folder !== null && listing.folder === folder.path;
   const allEntries = listing.allEntries;
-  const notes = useMemo(() => allEntries.filter((entry) => documentKind(entry.path) === "markdown"), [allEntries]);
+  const notes = useMemo(() => allEntries.filter((entry) => entry.kind === "markdown"), [allEntries]);
   return (
     <HomeContent
       folder={folder}

@@ -2,6 +2,7 @@ import { useCallback, useMemo } from "react";
 import { characterCount, WordCounter } from "../../editing/draftCounts";
 import { MarkdownPreview } from "../../editing/MarkdownPreview";
 import { SourceEditor } from "../../editing/SourceEditor";
+import type { TextEdit } from "../../editing/textChange";
 import { VisualEditor } from "../../editing/visual/VisualEditor";
 import { useDocument, useStores, useWorkspace } from "../state/stores";
 import { previewIsShown } from "./previewShown";
@@ -12,13 +13,14 @@ const numberFormat = new Intl.NumberFormat();
 export function EditingArea() {
   const { documents, workspace } = useStores();
   const text = useDocument((state) => state.text);
+  const textEdit = useDocument((state) => state.edit);
   const busy = useDocument((state) => state.busy);
   const notePath = useDocument((state) => state.note?.path ?? "");
   const folderKey = useWorkspace((state) => state.folderPath) ?? "no-folder";
   const editorMode = useWorkspace((state) => state.preferences.editorMode);
   const previewShown = useWorkspace(previewIsShown);
   const editorKey = `${folderKey}/${notePath}/${editorMode}`;
-  const edit = (changed: string) => documents.edit(changed);
+  const edit = (changed: string, made: TextEdit | null = null) => documents.edit(changed, made);
   const showSource = () => workspace.setEditorMode("source");
   const holdEdits = useCallback((flush: () => void) => documents.holdEdits(flush), [documents]);
 
@@ -41,21 +43,21 @@ export function EditingArea() {
         </section>
         {previewShown && (
           <section className="preview-panel" aria-label="Markdown preview">
-            <MarkdownPreview text={text} />
+            <MarkdownPreview text={text} edit={textEdit} />
           </section>
         )}
       </div>
-      <DocumentFooter text={text} />
+      <DocumentFooter text={text} edit={textEdit} />
     </>
   );
 }
 
-function DocumentFooter({ text }: { text: string }) {
+function DocumentFooter({ text, edit }: { text: string; edit: TextEdit | null }) {
   const counter = useMemo(() => new WordCounter(), []);
   return (
     <footer className="document-footer">
       <span>
-        {numberFormat.format(counter.count(text))} words<span className="footer-dot">·</span>
+        {numberFormat.format(counter.count(text, edit))} words<span className="footer-dot">·</span>
         {numberFormat.format(characterCount(text))} characters
       </span>
       <span>

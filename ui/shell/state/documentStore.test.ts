@@ -162,6 +162,22 @@ describe("conflicts", () => {
     api.sent.length = 0;
   }
 
+  it("decides on the failure's code, never on its text", async () => {
+    const cases = [
+      { code: "conflict", message: "The note moved on.", conflict: true, failure: null },
+      { code: "io", message: "CONFLICT: only words", conflict: false, failure: "save" },
+      { code: "permission", message: "This note is read-only.", conflict: false, failure: "save" },
+    ] as const;
+    for (const { code, message, conflict, failure } of cases) {
+      store = new DocumentStore(api);
+      await openNote("n.md", "mine");
+      api.failNext("save", message, code);
+      store.edit(`draft ${code}`);
+      await vi.advanceTimersByTimeAsync(650);
+      expect(state(), code).toMatchObject({ error: message, conflict, failure });
+    }
+  });
+
   it("refuses every saving operation without a request and without a new message", async () => {
     await enterConflict();
     const before = state();

@@ -1,9 +1,11 @@
 import { errorText } from "./errorText";
+import { failureCode } from "./failure";
 import type { NotesApi } from "./notesApi";
 import { newNoteContent } from "./noteNames";
 import { byteOrderMarkOf, diskText, lineEndingOf, normalizeText, type LineEnding } from "./noteText";
 import type { Folder, Note } from "./records";
 import { Store } from "./store";
+import type { TextEdit } from "./textEdit";
 
 export interface DocumentState {
   readonly folder: Folder | null;
@@ -11,6 +13,8 @@ export interface DocumentState {
   readonly note: Note | null;
   /** The draft, normalised (LF only, no byte-order mark). */
   readonly text: string;
+  /** The edit that made `text`, as an editor reported it; null when not known. */
+  readonly edit: TextEdit | null;
   /** The normalised text known to be on disk for `note`. */
   readonly savedText: string;
   /** A transition is running. */
@@ -26,18 +30,26 @@ export interface DocumentState {
    * read under a draft (save a copy or discard), null for anything else.
    */
   readonly failure: "save" | "gone" | null;
+  /**
+   * The last note this app wrote (a save, a new note, a ticked task), as the
+   * backend answered it: the listing takes its modified time from here, since
+   * the watcher does not echo the app's own writes.
+   */
+  readonly lastWritten: Note | null;
 }
 
 const INITIAL_STATE: DocumentState = {
   folder: null,
   note: null,
   text: "",
+  edit: null,
   savedText: "",
   busy: false,
   saving: false,
   error: "",
   conflict: false,
   failure: null,
+  lastWritten: null,
 };
 
 export const AUTOSAVE_DELAY_MS = 650;
@@ -79,7 +91,7 @@ export class DocumentStore extends Store<DocumentState> {
     this.eol = note ? lineEndingOf(note.content) : "\n";
     this.bom = note ? byteOrderMarkOf(note.content) : "";
     const text = note ? normalizeText(note.content) : "";
-    this.patch({ note, text, savedText: text, error: "", conflict: false, failure: null });
+    this.patch({ note, text, edit: null, savedText: text, error: "", conflict: false, failure: null });
   }
 
   /**
@@ -95,9 +107,10 @@ export class DocumentStore extends Store<DocumentState> {
     };
   }
 
-  edit(text: string): void {
+  /** A new draft from an editor, with the edit that made it when the editor knows it. */
+  edit(text: string, edit: TextEdit | null = null): void {
     if (this.state.busy) return;
-    this.patch({ text });
+    this.patch({ text, edit: edit?.after === text ? edit : null });
     this.cancelTimer();
     // While an error or conflict is shown, typing never starts a save by itself.
     if (!this.state.conflict && this.state.error === "") this.armTimer();
@@ -133,12 +146,12 @@ export class DocumentStore extends Store<DocumentState> {
     // they all see the new record and no save in flight.
     const pending = request.then(
       (saved) => {
-        this.patch({ note: saved, savedText: text, saving: false });
+        this.patch({ note: saved, savedText: text, saving: false, lastWritten: saved });
         return this.finishSave(true);
       },
       (error: unknown) => {
         const message = errorText(error);
-        const conflict = message.includes("CONFLICT:");
+        const conflict = failureCode(error) === "conflict";
         this.patch({ saving: false, error: message, conflict, failure: conflict ? null : "save" });
         return this.finishSave(false);
       },
@@ -252,6 +265,7 @@ export class DocumentStore extends Store<DocumentState> {
 
   private async createNote(path: string, content: () => string, saveFirst: boolean): Promise<boolean> {
     this.createError = "";
+    this.createFailure = null;
     return this.transition(async () => {
       const { folder } = this.state;
       if (!folder) return;
@@ -261,14 +275,30 @@ export class DocumentStore extends Store<DocumentState> {
         created = await this.api.create(folder.path, path, content());
       } catch (error) {
         this.createError = errorText(error);
+        this.createFailure = error;
         return false;
       }
+      this.patch({ lastWritten: created });
       this.load(created);
     }, saveFirst);
   }
 
   /** Why the last `create` failed, for the dialog; empty when it did not fail there. */
   createError = "";
+  /** The failure itself, for deciding on its code. */
+  createFailure: unknown = null;
+
+  /**
+   * A note this app has just written outside the editor (a task ticked). The
+   * open note, when it is that one and holds no unsaved change, takes the
+   * written text at once; nothing is read again.
+   */
+  written(note: Note): void {
+    this.patch({ lastWritten: note });
+    const open = this.state.note;
+    if (!open || open.path !== note.path || this.dirty || this.state.conflict) return;
+    this.load(note);
+  }
 
   /** Resolves once no transition or save runs, or after `limitMs`, whichever comes first. */
   async idle(limitMs = 5000): Promise<void> {

@@ -1,22 +1,33 @@
-// How note paths turn into titles and file names.
+// How note paths turn into titles and file names, and which paths are notes.
 
-const NOTE_EXTENSION = /\.(md|markdown)$/i;
+// The one note-ending rule: ".md" or ".markdown" in any case, after at least
+// one character of the name (a file named ".md" has no extension, as the
+// backend's file kinds say, so it is no note).
+const NOTE_ENDING = /(?<=[^/])\.(md|markdown)$/i;
+
+export function isNotePath(path: string): boolean {
+  return NOTE_ENDING.test(path);
+}
+
+/** The path without its note ending. */
+export function withoutNoteEnding(path: string): string {
+  return path.replace(NOTE_ENDING, "");
+}
 
 /** The last path segment without a trailing ".md" or ".markdown". */
 export function displayName(path: string): string {
-  const segment = path.slice(path.lastIndexOf("/") + 1);
-  return segment.replace(NOTE_EXTENSION, "");
+  return withoutNoteEnding(path.slice(path.lastIndexOf("/") + 1));
 }
 
 /** A typed note name with ".md" appended unless it already has a note ending. */
 export function withNoteExtension(name: string): string {
-  return NOTE_EXTENSION.test(name) ? name : `${name}.md`;
+  return isNotePath(name) ? name : `${name}.md`;
 }
 
 /** The name proposed when the draft of `path` is kept as a copy. */
 export function copyName(path: string | null): string {
   if (path === null) return "Untitled.md";
-  return path.replace(NOTE_EXTENSION, "") + " (copy).md";
+  return withoutNoteEnding(path) + " (copy).md";
 }
 
 /** The text of a newly created note: a heading with its title. */

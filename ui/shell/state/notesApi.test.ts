@@ -53,7 +53,7 @@ describe("NotesApi", () => {
     const api = createNotesApi(undefined);
     expect(await api.restore()).toBeNull();
     expect(await api.workspaces()).toEqual([]);
-    await expect(api.choose()).rejects.toBe(OUTSIDE_SHELL_MESSAGE);
-    await expect(api.list("/w", "")).rejects.toBe(OUTSIDE_SHELL_MESSAGE);
+    await expect(api.choose()).rejects.toMatchObject({ code: "no_shell", message: OUTSIDE_SHELL_MESSAGE });
+    await expect(api.list("/w", "")).rejects.toMatchObject({ code: "no_shell", message: OUTSIDE_SHELL_MESSAGE });
   });
 });

@@ -1,5 +1,8 @@
 // The records that cross the command channel, with the backend's key order.
 
+import type { DocumentKind } from "./documentKind";
+import type { FailureCode } from "./failure";
+
 export interface Folder {
   readonly path: string;
   readonly name: string;
@@ -9,14 +12,18 @@ export interface Note {
   readonly path: string;
   readonly content: string;
   readonly revision: string;
+  /** Set on the answer to a write of this app: the file's modified time after it, in ms since the epoch. */
+  readonly modified?: number;
 }
 
 /** One note of a several-note read: the note, or the message its read failed with. */
-export type NoteRead = { readonly note: Note } | { readonly error: string };
+export type NoteRead = { readonly note: Note } | { readonly error: string; readonly code: FailureCode };
 
 export interface Entry {
   readonly path: string;
   readonly name: string;
+  /** From the backend's one table of file kinds. */
+  readonly kind: DocumentKind;
   /** Milliseconds since the epoch; 0 when unknown. */
   readonly modified: number;
   readonly snippet: string | null;
@@ -25,6 +32,14 @@ export interface Entry {
 export interface Listing {
   readonly entries: readonly Entry[];
   readonly warnings: readonly string[];
+  /** Names this listing: passed back, it spares sending the same one again. */
+  readonly generation?: string;
+}
+
+/** The answer to a relist whose result is the listing the page holds already. */
+export interface UnchangedListing {
+  readonly unchanged: true;
+  readonly generation: string;
 }
 
 export interface Asset {

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { documentKind } from "./documentKind";
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -16,6 +17,7 @@ const entry = (path: string, modified = 1000): Entry => ({
   name: path.slice(path.lastIndexOf("/") + 1),
   modified,
   snippet: null,
+  kind: documentKind(path) ?? "markdown",
 });
 
 let api: FakeNotesApi;
@@ -79,7 +81,7 @@ describe("WorkspaceStore", () => {
     });
     // No snapshot ever paired the new folder with the old folder's files.
     expect(mixed).toEqual([]);
-    expect(api.callsOf("list").at(-1)).toEqual(["/home/ada/Work", ""]);
+    expect(api.callsOf("relist").at(-1)).toEqual(["/home/ada/Work", "", null]);
   });
 
   it("keeps the same entry list when a refresh finds nothing new", async () => {
@@ -125,6 +127,76 @@ describe("WorkspaceStore", () => {
     expect(draftRenders - draftBefore).toBe(3);
     expect(listingRenders).toBe(listingBefore);
     act(() => root.unmount());
+  });
+});
+
+describe("relisting", () => {
+  it("a relist that finds what the page holds is answered unchanged, and the lists stay the same arrays", async () => {
+    workspace.search("one");
+    await vi.advanceTimersByTimeAsync(220);
+    const before = workspace.getSnapshot().listing;
+    const answers: unknown[] = [];
+    const relist = api.relist;
+    api.relist = (...args) => relist(...args).then((answer) => (answers.push(answer), answer));
+    workspace.refresh();
+    await vi.advanceTimersByTimeAsync(220);
+    expect(answers).toEqual([
+      { unchanged: true, generation: expect.any(String) },
+      { unchanged: true, generation: expect.any(String) },
+    ]);
+    const after = workspace.getSnapshot().listing;
+    expect(after.allEntries).toBe(before.allEntries);
+    expect(after.listedEntries).toBe(before.listedEntries);
+    expect(after.warnings).toBe(before.warnings);
+
+    // Back to the whole folder, unchanged: the list shows all of it again, not the search's files.
+    workspace.clearSearch();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(answers.at(-1)).toMatchObject({ unchanged: true });
+    expect(workspace.getSnapshot().listing.listedEntries).toBe(before.allEntries);
+    workspace.search("one");
+    await vi.advanceTimersByTimeAsync(220);
+
+    // A changed folder is sent whole again.
+    api.listing = { entries: [...api.listing.entries, entry("b/Ones.md")], warnings: [] };
+    workspace.refresh();
+    await vi.advanceTimersByTimeAsync(220);
+    expect(answers.slice(-2).every((answer) => !("unchanged" in (answer as object)))).toBe(true);
+    expect(workspace.getSnapshot().listing.listedEntries.map((e) => e.path)).toEqual(["a/One.md", "b/Ones.md"]);
+  });
+});
+
+describe("own writes and outside changes", () => {
+  const FOLDER = "/home/ada/Notes";
+
+  it("an own save is not read again or relisted: its answer updates the note's entry", async () => {
+    await workspace.openPath("a/One.md");
+    const before = workspace.getSnapshot().listing;
+    api.sent.length = 0;
+    documents.edit("one, edited");
+    await vi.advanceTimersByTimeAsync(650);
+    const saved = documents.getSnapshot().note!;
+    // The watcher does not echo the app's own write; nothing else may ask again.
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(api.sent.map((call) => call.method)).toEqual(["save"]);
+    const after = workspace.getSnapshot().listing;
+    expect(after.allEntries.find((e) => e.path === "a/One.md")?.modified).toBe(saved.modified);
+    expect(after.allEntries[1]).toBe(before.allEntries[1]);
+  });
+
+  it("an outside write still relists, compares the open note and becomes a conflict under a draft", async () => {
+    await workspace.openPath("a/One.md");
+    documents.edit("mine");
+    api.writeOutside("a/One.md", "theirs");
+    api.sent.length = 0;
+    workspace.notesChanged(FOLDER);
+    workspace.notesChanged(FOLDER);
+    await vi.advanceTimersByTimeAsync(249);
+    expect(api.sent).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(api.sent.map((call) => call.method).sort()).toEqual(["read", "relist"]);
+    expect(documents.getSnapshot()).toMatchObject({ conflict: true, text: "mine" });
+    expect(api.files.get("a/One.md")).toBe("theirs");
   });
 });
 
@@ -202,7 +274,7 @@ describe("a folder made active from outside the page", () => {
     expect(documents.getSnapshot()).toMatchObject({ folder: work, note: null });
     expect(workspace.getSnapshot()).toMatchObject({ folderPath: work.path, readerOpen: false });
     expect(workspace.getSnapshot().folders?.[0]).toEqual(work);
-    expect(api.callsOf("list").at(-1)).toEqual([work.path, ""]);
+    expect(api.callsOf("relist").at(-1)).toEqual([work.path, "", null]);
     expect(api.recovered).toEqual([]);
   });
 

@@ -3,10 +3,11 @@ import type { Dialog, Page } from "../pages";
 import { documentKind } from "./documentKind";
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
-import { copyName, withNoteExtension } from "./noteNames";
+import { failureCode } from "./failure";
+import { copyName, withNoteExtension, withoutNoteEnding } from "./noteNames";
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
-import type { Folder, RecoveredDraft } from "./records";
+import type { Entry, Folder, Note, RecoveredDraft } from "./records";
 import { Store } from "./store";
 import {
   folderReset,
@@ -40,6 +41,17 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   private refreshTimer: ReturnType<typeof setTimeout> | undefined;
   private started: Promise<boolean> | null = null;
   private shownFolder: Folder | null | undefined = undefined;
+  private seenWrite: Note | null = null;
+  /** The generations of the lists the page holds, passed back so that an unchanged relist sends nothing. */
+  private generations: {
+    readonly folder: string;
+    /** The whole folder's listing, and its warnings. */
+    readonly all: string | null;
+    readonly allWarnings: readonly string[];
+    /** The listing of `query` when it is a search. */
+    readonly listed: string | null;
+    readonly query: string;
+  } | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -54,9 +66,18 @@ export class WorkspaceStore extends Store<WorkspaceState> {
 
   /** Follows the document store's active folder; returns the way to stop. */
   attach(): () => void {
-    const follow = () => this.followFolder(this.documents.getSnapshot().folder);
+    const follow = () => {
+      const { folder, lastWritten } = this.documents.getSnapshot();
+      this.followFolder(folder);
+      if (lastWritten !== this.seenWrite) {
+        this.seenWrite = lastWritten;
+        if (lastWritten) this.takeWrite(lastWritten);
+      }
+    };
     // Listing afresh: a listing stopped by an earlier detach must not leave the list loading.
     this.shownFolder = undefined;
+    this.generations = null;
+    this.seenWrite = this.documents.getSnapshot().lastWritten;
     follow();
     const stop = this.documents.subscribe(follow);
     return () => {
@@ -84,7 +105,10 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     if (folder === this.shownFolder) return;
     this.shownFolder = folder;
     const path = folder?.path ?? null;
-    if (path !== this.state.folderPath) this.patch(folderReset(path));
+    if (path !== this.state.folderPath) {
+      this.generations = null;
+      this.patch(folderReset(path));
+    }
     this.requestListing();
   }
 
@@ -110,23 +134,37 @@ export class WorkspaceStore extends Store<WorkspaceState> {
       return;
     }
     this.patch({ listing: { ...listing, loading: true } });
+    const held = this.generations?.folder === folder.path ? this.generations : null;
     const send = async () => {
       try {
         const [found, whole] = await Promise.all([
-          this.api.list(folder.path, query),
-          query !== "" ? this.api.list(folder.path, "") : null,
+          this.api.relist(folder.path, query, query === "" ? (held?.all ?? null) : held?.query === query ? held.listed : null),
+          query !== "" ? this.api.relist(folder.path, "", held?.all ?? null) : null,
         ]);
         if (!current()) return;
         const before = this.state.listing;
-        const all = (whole ?? found).entries;
+        const wholeReply = whole ?? found;
+        // An unchanged answer keeps the arrays the page holds: nothing is taken in, nothing re-derived.
+        const all = "unchanged" in wholeReply ? before.allEntries : wholeReply.entries;
+        const allWarnings = "unchanged" in wholeReply ? (held?.allWarnings ?? []) : wholeReply.warnings;
+        // Without a search the listed files are the whole folder.
+        const listed = query === "" ? all : "unchanged" in found ? before.listedEntries : found.entries;
+        const warnings = query === "" ? allWarnings : "unchanged" in found ? before.warnings : found.warnings;
+        this.generations = {
+          folder: folder.path,
+          all: wholeReply.generation ?? null,
+          allWarnings,
+          listed: query === "" ? null : (found.generation ?? null),
+          query,
+        };
         this.patch({
           listing: {
             ...before,
             folder: folder.path,
             allEntries: sameEntries(before.allEntries, all) ? before.allEntries : all,
-            listedEntries: sameEntries(before.listedEntries, found.entries) ? before.listedEntries : found.entries,
+            listedEntries: sameEntries(before.listedEntries, listed) ? before.listedEntries : listed,
             listedQuery: query,
-            warnings: sameStrings(before.warnings, found.warnings) ? before.warnings : found.warnings,
+            warnings: sameStrings(before.warnings, warnings) ? before.warnings : warnings,
             error: "",
           },
         });
@@ -139,6 +177,32 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     // Typing in the search field sends one request, 220 ms after the last keystroke.
     if (query !== "") this.listTimer = setTimeout(send, SEARCH_DELAY_MS);
     else void send();
+  }
+
+  /**
+   * A note this app wrote: its entry takes the new modified time from the
+   * write's answer. The watcher does not echo the app's own writes, so this
+   * stands for the relist that would otherwise follow. A new file is listed
+   * by whoever created it.
+   */
+  private takeWrite(note: Note): void {
+    const { modified } = note;
+    const { listing } = this.state;
+    if (modified === undefined || listing.folder !== this.state.folderPath) return;
+    const update = (entries: readonly Entry[]) => {
+      const index = entries.findIndex((entry) => entry.path === note.path);
+      if (index < 0 || entries[index].modified === modified) return entries;
+      const next = [...entries];
+      next[index] = { ...entries[index], modified };
+      return next;
+    };
+    const allEntries = update(listing.allEntries);
+    const listedEntries = update(listing.listedEntries);
+    if (allEntries !== listing.allEntries || listedEntries !== listing.listedEntries) {
+      // The lists now differ from every listing the backend sent.
+      this.generations = null;
+      this.patch({ listing: { ...listing, allEntries, listedEntries } });
+    }
   }
 
   // ---- The shown PDF or image.
@@ -398,7 +462,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
         return;
       }
       // Only a name already taken is worth another try.
-      if (!this.documents.createError.includes("os error 17")) break;
+      if (failureCode(this.documents.createFailure) !== "exists") break;
     }
     this.documents.report(this.documents.createError || "Resolve your unsaved note first.");
   }
@@ -494,6 +558,6 @@ function isFolder(payload: unknown): payload is Folder {
 
 // The note's own path first, then "(recovered)" names beside it.
 function restoreNames(path: string): string[] {
-  const stem = path.replace(/\.(md|markdown)$/i, "");
+  const stem = withoutNoteEnding(path);
   return [path, `${stem} (recovered).md`, ...[2, 3, 4, 5].map((n) => `${stem} (recovered ${n}).md`)];
 }

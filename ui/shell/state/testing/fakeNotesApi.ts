@@ -1,5 +1,6 @@
-import type { NotesApi } from "../notesApi";
-import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft } from "../records";
+import { commandFailure, type FailureCode } from "../failure";
+import type { NotesApi, TaskMark } from "../notesApi";
+import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "../records";
 
 type Method = keyof NotesApi;
 
@@ -18,6 +19,9 @@ export function fakeRevision(content: string): string {
   return `${hash.toString(16)}-${content.length}`;
 }
 
+const notFound = (path: string) =>
+  commandFailure("not_found", `Cannot access ${path}: No such file or directory (os error 2)`);
+
 /**
  * A backend in memory: one notes folder whose files are a map from relative
  * path to content. Saves check revisions like the real one. Calls can be made
@@ -30,13 +34,15 @@ export class FakeNotesApi implements NotesApi {
   active: Folder | null = this.folders[0];
   chooseAnswer: Folder | null = null;
   listing: Listing = { entries: [], warnings: [] };
-  private readonly failures = new Map<Method, string[]>();
+  private readonly failures = new Map<Method, Array<{ code: FailureCode; message: string }>>();
+  /** The clock of the fake disk: each write's modified time. */
+  private clock = 1_000;
   private readonly holds = new Set<Method>();
   private readonly held: Array<() => void> = [];
 
-  /** The next call of `method` fails with `message`. */
-  failNext(method: Method, message: string): void {
-    this.failures.set(method, [...(this.failures.get(method) ?? []), message]);
+  /** The next call of `method` fails with `message` and `code`. */
+  failNext(method: Method, message: string, code: FailureCode = "io"): void {
+    this.failures.set(method, [...(this.failures.get(method) ?? []), { code, message }]);
   }
 
   /** Calls of `method` wait (and take effect) only when released. */
@@ -74,7 +80,7 @@ export class FakeNotesApi implements NotesApi {
   switchWorkspace = (path: string) =>
     this.call("switchWorkspace", [path], () => {
       const folder = this.folders.find((f) => f.path === path);
-      if (!folder) throw "This folder is not registered.";
+      if (!folder) throw commandFailure("not_found", "This folder is not registered.");
       this.active = folder;
       return folder;
     });
@@ -84,22 +90,29 @@ export class FakeNotesApi implements NotesApi {
       if (this.active?.path === path) this.active = null;
     });
   /** Matches names only; enough to tell replies to different searches apart. */
-  list = (folder: string, query: string) =>
-    this.call("list", [folder, query], (): Listing => ({
-      entries: this.listing.entries.filter((e) => e.name.toLowerCase().includes(query.toLowerCase())),
-      warnings: this.listing.warnings,
-    }));
+  list = (folder: string, query: string) => this.call("list", [folder, query], () => this.listed(query));
+  relist = (folder: string, query: string, since: string | null) =>
+    this.call("relist", [folder, query, since], (): Listing | UnchangedListing => {
+      const listing = this.listed(query);
+      return listing.generation === since ? { unchanged: true, generation: listing.generation } : listing;
+    });
+
+  private listed(query: string): Listing {
+    const entries = this.listing.entries.filter((e) => e.name.toLowerCase().includes(query.toLowerCase()));
+    const { warnings } = this.listing;
+    return { entries, warnings, generation: fakeRevision(JSON.stringify([query, entries, warnings])) };
+  }
   read = (folder: string, path: string) =>
     this.call("read", [folder, path], (): Note => {
       const content = this.files.get(path);
-      if (content === undefined) throw `Cannot access ${path}: No such file or directory (os error 2)`;
+      if (content === undefined) throw notFound(path);
       return { path, content, revision: fakeRevision(content) };
     });
   readMany = (folder: string, paths: readonly string[]) =>
     this.call("readMany", [folder, [...paths]], (): NoteRead[] =>
       paths.map((path) => {
         const content = this.files.get(path);
-        if (content === undefined) return { error: `Cannot access ${path}: No such file or directory (os error 2)` };
+        if (content === undefined) return { error: notFound(path).message, code: "not_found" as const };
         return { note: { path, content, revision: fakeRevision(content) } };
       }),
     );
@@ -108,19 +121,39 @@ export class FakeNotesApi implements NotesApi {
   save = (folder: string, note: Note) =>
     this.call("save", [folder, note], (): Note => {
       const onDisk = this.files.get(note.path);
-      if (onDisk === undefined) throw `Cannot access ${note.path}: No such file or directory (os error 2)`;
+      if (onDisk === undefined) throw notFound(note.path);
       if (fakeRevision(onDisk) !== note.revision) {
-        throw "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.";
+        throw commandFailure("conflict", "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.");
       }
-      this.files.set(note.path, note.content);
-      return { path: note.path, content: note.content, revision: fakeRevision(note.content) };
+      return this.write(note.path, note.content);
     });
   create = (folder: string, path: string, content: string) =>
     this.call("create", [folder, path, content], (): Note => {
-      if (this.files.has(path)) throw "Cannot create note (the name may already exist): File exists (os error 17)";
-      this.files.set(path, content);
-      return { path, content, revision: fakeRevision(content) };
+      if (this.files.has(path)) {
+        throw commandFailure("exists", "Cannot create note (the name may already exist): File exists (os error 17)");
+      }
+      return this.write(path, content);
     });
+  /** The backend's rule: the note still at the task's revision, a box with that state at the offset. */
+  toggleTask = (folder: string, task: TaskMark) =>
+    this.call("toggleTask", [folder, task], (): Note => {
+      const content = this.files.get(task.path);
+      if (content === undefined) throw notFound(task.path);
+      if (fakeRevision(content) !== task.revision) {
+        throw commandFailure("conflict", "This note changed. The task list has been refreshed; please try again.");
+      }
+      const box = content.slice(task.offset - 1, task.offset + 2);
+      if (box !== (task.checked ? "[x]" : "[ ]") && box !== (task.checked ? "[X]" : "[ ]")) {
+        throw commandFailure("moved", "This task moved. Refresh the task list and try again.");
+      }
+      const state = task.checked ? " " : "x";
+      return this.write(task.path, content.slice(0, task.offset) + state + content.slice(task.offset + 1));
+    });
+
+  private write(path: string, content: string): Note {
+    this.files.set(path, content);
+    return { path, content, revision: fakeRevision(content), modified: (this.clock += 1_000) };
+  }
 
   recovered: RecoveredDraft[] = [];
   keepDraft = (folder: string, path: string, content: string) =>
@@ -139,7 +172,9 @@ export class FakeNotesApi implements NotesApi {
     this.sent.push({ method, args });
     const failure = this.failures.get(method)?.shift();
     const run = (): Promise<T> =>
-      failure !== undefined ? Promise.reject(failure) : new Promise<T>((resolve) => resolve(effect()));
+      failure !== undefined
+        ? Promise.reject(commandFailure(failure.code, failure.message))
+        : new Promise<T>((resolve) => resolve(effect()));
     if (!this.holds.has(method)) return run();
     return new Promise<T>((resolve, reject) => this.held.push(() => run().then(resolve, reject)));
   }

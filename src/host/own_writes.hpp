@@ -1,0 +1,61 @@
+#pragma once
+// The notes this app has just written, so that the watcher's notices about
+// them are not taken for outside changes: the page already holds what such a
+// write left on disk (the save's own answer), and reading it again, relisting
+// and rescanning would only echo it. A notice counts as the app's own when
+// every path it names is a temporary file of a save, or a note whose current
+// revision is the one the app wrote. The file's stamp (device, inode, size,
+// modified and change time) tells most outside writes at once; when it is
+// unchanged the bytes are read and digested, since a write within one tick
+// of the clock that keeps the size keeps the stamp too. Safe to use from any
+// thread.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "host/watch_notice.hpp"
+
+namespace fernleaf {
+
+class OwnWrites {
+ public:
+  // Held for the whole of a write, until `wrote` has recorded it: the
+  // watcher's notices of the write can arrive before the write returns, and
+  // `only_own` waits for it rather than taking them for an outside change.
+  [[nodiscard]] std::unique_lock<std::mutex> writing() { return std::unique_lock(writing_); }
+
+  // Records the file now at `file` (absolute) as this app's write; answers its
+  // modified time in milliseconds since 1970 (0 when it cannot be looked at).
+  uint64_t wrote(const std::filesystem::path& file, const std::string& revision);
+
+  // True when the notice tells of nothing but this app's own writes.
+  bool only_own(const ChangeNotice& notice);
+
+ private:
+  struct Stamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+  };
+  struct Written {
+    Stamp stamp;
+    std::string revision;
+  };
+  static bool same(const Stamp& a, const Stamp& b);
+
+  // Enough for every write a person can make between two notices.
+  static constexpr size_t kRemembered = 64;
+
+  std::mutex writing_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Written> written_;
+};
+
+}  // namespace fernleaf

@@ -1,0 +1,29 @@
+#pragma once
+// A write inside the active folder, behind the guard: recorded as this app's
+// own, so that the watcher does not echo it back to the page, and answered
+// with the note and the file's modified time, from which the page updates
+// its listing instead of listing again.
+
+#include <string>
+
+#include "files/note_json.hpp"
+#include "host/app_state.hpp"
+#include "host/command_reply.hpp"
+
+namespace fernleaf {
+
+template <class Operation>
+CommandReply write_in_workspace(AppState& state, const std::string& folder, Operation&& operation) {
+  return state.with_lock([&](std::optional<Workspace>& workspace) -> CommandReply {
+    auto active = active_workspace(workspace, folder);
+    if (!active) return active.failure();
+    Workspace& taken = **active;
+    const auto writing = taken.own_writes->writing();
+    Result<files::Note> note = operation(taken.root);
+    if (!note) return note.failure();
+    const uint64_t modified = taken.own_writes->wrote(taken.root / note->path, note->revision);
+    return ReplyJson::written(files::written_note_json(*note, modified));
+  });
+}
+
+}  // namespace fernleaf
