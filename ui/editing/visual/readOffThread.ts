@@ -9,10 +9,21 @@ const READ_HERE_BELOW = 20_000;
 let worker: Worker | null = null;
 let workerFailed = false;
 let nextId = 0;
-const waiting = new Map<number, { readonly text: string; readonly resolve: (read: ReadBody) => void }>();
 
-function readHere(text: string, resolve: (read: ReadBody) => void): void {
-  resolve(readMarkdown(text));
+interface Request {
+  readonly text: string;
+  readonly resolve: (read: ReadBody) => void;
+  readonly reject: (error: unknown) => void;
+}
+
+const waiting = new Map<number, Request>();
+
+function readHere({ text, resolve, reject }: Request): void {
+  try {
+    resolve(readMarkdown(text));
+  } catch (error) {
+    reject(error);
+  }
 }
 
 function ensureWorker(): Worker | null {
@@ -29,8 +40,9 @@ function ensureWorker(): Worker | null {
       worker?.terminate();
       worker = null;
       workerFailed = true;
-      for (const { text, resolve } of waiting.values()) readHere(text, resolve);
+      const requests = [...waiting.values()];
       waiting.clear();
+      for (const request of requests) readHere(request);
     };
   } catch {
     workerFailed = true;
@@ -40,14 +52,15 @@ function ensureWorker(): Worker | null {
 
 /** `text` read for the visual editor, without holding the window while it is read. */
 export function readOffThread(text: string): Promise<ReadBody> {
-  return new Promise((resolve) => {
+  return new Promise((resolve, reject) => {
+    const request = { text, resolve, reject };
     const reader = text.length < READ_HERE_BELOW ? null : ensureWorker();
     if (!reader) {
-      readHere(text, resolve);
+      readHere(request);
       return;
     }
     const id = nextId++;
-    waiting.set(id, { text, resolve });
+    waiting.set(id, request);
     reader.postMessage({ id, text });
   });
 }
