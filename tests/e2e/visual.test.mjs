@@ -53,7 +53,9 @@ const FOOTNOTES = "A claim.[^1]\n\n[^1]: Its source.\n";
 const VAULT_NOTE = [
   "# Garden",
   "",
-  "Links to [[Seeds]] and [[Tools|the shed]], tagged #garden, see the [guide][g].",
+  // A paragraph of two lines: typing in it must not join them.
+  "Links to [[Seeds]] and [[Tools|the shed]],",
+  "tagged #garden, see the [guide][g].",
   "",
   "> [!tip] Water early",
   "> Before 8, when the soil is cool.",

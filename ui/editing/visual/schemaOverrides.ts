@@ -1,4 +1,4 @@
-import { codeBlockSchema, imageSchema } from "@milkdown/kit/preset/commonmark";
+import { codeBlockSchema, imageSchema, paragraphSchema } from "@milkdown/kit/preset/commonmark";
 
 const asText = (value: unknown): string => (value === null || value === undefined ? "" : String(value));
 
@@ -62,3 +62,13 @@ export const imageWithTextAttributes = imageSchema.extendSchema((previous) => (c
     },
   };
 });
+
+/**
+ * A paragraph's soft line breaks stay line breaks when the browser's typing
+ * is read back into the document: otherwise the reading turns them into
+ * spaces, and typing one word reflows the paragraph it was typed in.
+ */
+export const paragraphWithLineBreaks = paragraphSchema.extendSchema((previous) => (ctx) => ({
+  ...previous(ctx),
+  whitespace: "pre",
+}));

@@ -54,7 +54,7 @@ import { keptBlocksPlugin, markKept } from "./keptBlocks";
 import { type KeptSource, keptSourceOf } from "./keptSource";
 import { type ReadBody, readMarkdown } from "./markdownReader";
 import { readOffThread } from "./readOffThread";
-import { codeBlockWithMeta, imageWithTextAttributes } from "./schemaOverrides";
+import { codeBlockWithMeta, imageWithTextAttributes, paragraphWithLineBreaks } from "./schemaOverrides";
 import { SourceKeepingWriter } from "./sourceKeepingWriter";
 import { writingStyleOf } from "./sourceStyle";
 import { syncSelectionFromDom } from "./selectionRepair";
@@ -164,6 +164,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
     .use(COMMONMARK)
     .use(listOrderPlugin)
     .use(codeBlockWithMeta)
+    .use(paragraphWithLineBreaks)
     .use(imageWithTextAttributes)
     .use(offscreenBlocks)
     .use(keptBlocks)
