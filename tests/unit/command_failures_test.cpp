@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <future>
 #include <string>
 
 #include "files/revision.hpp"
@@ -17,14 +16,9 @@ class CommandFailuresTest : public ::testing::Test, protected TestBackend<> {
  protected:
   // "<code>: <message>" for a failure, "ok" for a success.
   std::string call(const std::string& name, const nlohmann::json& args) {
-    auto promise = std::make_shared<std::promise<std::string>>();
-    auto reply = promise->get_future();
-    const bool handled = dispatcher.dispatch(name, args, [promise](CommandReply result) {
-      promise->set_value(result.ok() ? "ok"
-                                     : std::string(error_code_name(result.failure().code())) + ": " + result.error());
-    });
-    if (!handled) return "unknown";
-    return reply.get();
+    return reply_to(name, args, [](const CommandReply& result) {
+             return result.ok() ? "ok" : std::string(error_code_name(result.failure().code())) + ": " + result.error();
+           }).value_or("unknown");
   }
 };
 

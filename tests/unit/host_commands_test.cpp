@@ -21,13 +21,9 @@ class DispatcherTest : public ::testing::Test, protected TestBackend<> {
 
   // The reply as the page sees it: the result's JSON, or "error: <message>".
   std::string call(const std::string& name, const nlohmann::json& args) {
-    auto promise = std::make_shared<std::promise<std::string>>();
-    auto reply = promise->get_future();
-    const bool handled = dispatcher.dispatch(name, args, [promise](CommandReply result) {
-      promise->set_value(result.ok() ? result->dump() : "error: " + result.error());
-    });
-    if (!handled) return "error: " + command_not_found(name);
-    return reply.get();
+    return reply_to(name, args, [](const CommandReply& result) {
+             return result.ok() ? result->dump() : "error: " + result.error();
+           }).value_or("error: " + command_not_found(name));
   }
 };
 

@@ -3,6 +3,12 @@
 // pieces that the tests of the registry and of the commands set up alike.
 // Test fixtures derive from these.
 
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "fake_app_handle.hpp"
 #include "host/dispatcher.hpp"
 #include "host/registry.hpp"
@@ -27,6 +33,17 @@ template <class App = FakeAppHandle>
 struct TestBackend : TestRegistry<App> {
   Runtime runtime;
   Dispatcher dispatcher{this->app, this->state, this->registry, this->runtime};
+
+  // The command's reply, waited for and told by `describe`; none when no command has that name.
+  std::optional<std::string> reply_to(const std::string& name, const nlohmann::json& args,
+                                      std::function<std::string(const CommandReply&)> describe) {
+    auto promise = std::make_shared<std::promise<std::string>>();
+    auto reply = promise->get_future();
+    const bool handled = dispatcher.dispatch(
+        name, args, [promise, describe](CommandReply result) { promise->set_value(describe(result)); });
+    if (!handled) return std::nullopt;
+    return reply.get();
+  }
 };
 
 }  // namespace fernleaf
