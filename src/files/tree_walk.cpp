@@ -208,6 +208,7 @@ class ParallelWalk {
           break;
         case Folder::Item::Kind::Folder: {
           std::unique_ptr<Folder>& child = folder.children[item.index];
+          if (visitor_.folder) visitor_.folder(child->relative);
           stack.push_back({child.get(), 0, &child});
           break;
         }

@@ -29,6 +29,9 @@ struct WalkVisitor {
   // name, and its modification time (a final link not followed) in
   // milliseconds since 1970, 0 when it cannot be read or lies before 1970.
   std::function<void(std::string_view relative, std::string_view name, uint64_t modified)> file;
+  // Optional: each folder below the root (raw bytes, "/"-separated), in walk
+  // order, before what it holds.
+  std::function<void(std::string_view relative)> folder;
 };
 
 struct WalkSummary {

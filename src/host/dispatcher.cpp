@@ -315,6 +315,10 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"folder", "path"}, [&](auto a) {
       runtime.spawn([&state, respond, a] { answer(respond, [&] { return create_folder_command(state, {a[0], a[1]}); }); });
     });
+  } else if (name == "list_folders") {
+    with_args(std::array{"folder"}, [&](auto a) {
+      runtime.spawn_blocking([&state, respond, a] { answer(respond, [&] { return list_folders_command(state, a[0]); }); });
+    });
   } else if (name == "count_files") {
     with_args(std::array{"folder", "path"}, [&](auto a) {
       runtime.spawn_blocking([&state, respond, a] {

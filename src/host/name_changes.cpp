@@ -53,6 +53,16 @@ CommandReply create_folder_command(AppState& state, const Named& folder) {
   });
 }
 
+CommandReply list_folders_command(AppState& state, const std::string& folder) {
+  return in_workspace(state, folder, [&](const auto& root) -> CommandReply {
+    auto folders = files::list_folders(root);
+    if (!folders) return folders.failure();
+    ordered out = ordered::object();
+    out["folders"] = *folders;
+    return out;
+  });
+}
+
 CommandReply count_files_command(AppState& state, const Named& folder) {
   return in_workspace(state, folder.folder, [&](const auto& root) -> CommandReply {
     auto count = files::count_files(root, folder.path);

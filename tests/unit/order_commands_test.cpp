@@ -77,6 +77,7 @@ TEST_F(OrderCommandsTest, AnswersWhatThePageNeedsAndOwnChangesAreNotEchoed) {
   EXPECT_EQ(call("move_folder", {{"path", "Sub"}, {"to", "Archive/Sub"}}),
             R"({"from":"Sub","path":"Archive/Sub","entry":null})");
   EXPECT_EQ(call("count_files", {{"path", "Archive"}}), R"({"path":"Archive","files":2})");
+  EXPECT_EQ(call("list_folders", nlohmann::json::object()), R"({"folders":["Archive","Archive/Sub"]})");
   EXPECT_EQ(fs::exists(notes / "Archive/Sub/Plan 2.md") && fs::exists(notes / "Archive/Sub/Old.md"), true);
 
   const auto deleted = nlohmann::json::parse(call("delete_file", {{"path", "Archive/Sub/Plan 2.md"}, {"revision", files::revision("plan")}}));
