@@ -1,7 +1,7 @@
-import { documentKind } from "../shell/state/documentKind";
+import { documentKind } from "../notes/documentKind";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Entry } from "../shell/state/records";
-import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
+import type { Entry } from "../state/records";
+import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskScanner } from "./taskScanner";
 
 const FOLDER = "/home/ada/Notes";

@@ -1,7 +1,7 @@
-import { errorText } from "../shell/state/errorText";
-import { failureCode } from "../shell/state/failure";
-import type { NotesApi } from "../shell/state/notesApi";
-import type { Note, NoteRead } from "../shell/state/records";
+import { errorText } from "../state/errorText";
+import { failureCode } from "../state/failure";
+import type { NotesApi } from "../state/notesApi";
+import type { Note, NoteRead } from "../state/records";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ShellBridge } from "../shell/bridge";
-import { DocumentStore } from "../shell/state/documentStore";
-import type { Entry } from "../shell/state/records";
-import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
+import type { ShellBridge } from "../state/bridge";
+import { DocumentStore } from "../state/documentStore";
+import type { Entry } from "../state/records";
+import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskTracker } from "./taskTracker";
 
 const FOLDER = "/home/ada/Notes";

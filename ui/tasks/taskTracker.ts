@@ -1,9 +1,9 @@
-import type { ShellBridge } from "../shell/bridge";
-import type { DocumentStore } from "../shell/state/documentStore";
-import { errorText } from "../shell/state/errorText";
-import type { NotesApi } from "../shell/state/notesApi";
-import type { Note } from "../shell/state/records";
-import { Store } from "../shell/state/store";
+import type { ShellBridge } from "../state/bridge";
+import type { DocumentStore } from "../state/documentStore";
+import { errorText } from "../state/errorText";
+import type { NotesApi } from "../state/notesApi";
+import type { Note } from "../state/records";
+import { Store } from "../state/store";
 import { EMPTY_SCAN, type ScanResult, type TaskRecord } from "./taskRecord";
 import { TaskScanner } from "./taskScanner";
 

@@ -1,4 +1,4 @@
-import { compareText } from "../shell/files/textOrder";
+import { compareText } from "../notes/textOrder";
 import type { TaskRecord } from "./taskRecord";
 
 export type TaskFilter = "open" | "done" | "all";

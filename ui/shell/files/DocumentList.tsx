@@ -1,12 +1,12 @@
 import { ArrowUpRight, File, FileImage, FileText, FolderOpen } from "lucide-react";
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
-import { shallowEqual } from "../state/useStore";
-import type { DocumentKind } from "../state/documentKind";
+import { useDocument, useStores, useWorkspace } from "../stores";
+import { shallowEqual } from "../../state/useStore";
+import type { DocumentKind } from "../../notes/documentKind";
 import { listStatus, listTitle } from "./documentListText";
-import { visibleEntries, type SortOrder } from "./documentOrder";
-import { displayName } from "../state/noteNames";
-import type { Entry } from "../state/records";
+import { visibleEntries, type SortOrder } from "../../state/documentOrder";
+import { displayName } from "../../notes/noteNames";
+import type { Entry } from "../../state/records";
 import { searchFieldRef } from "./searchField";
 import { rovingItem, useRovingFocus } from "./useRovingFocus";
 

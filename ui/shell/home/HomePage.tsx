@@ -1,10 +1,10 @@
 import { ArrowRight, ArrowUpRight, FilePlus, FileText, FolderOpen, ListTodo, Plus, X } from "lucide-react";
 import { useMemo } from "react";
 import { RecoveredDrafts } from "./RecoveredDrafts";
-import { recentNotes } from "../files/documentOrder";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
-import { displayName } from "../state/noteNames";
-import type { Entry, Folder } from "../state/records";
+import { recentNotes } from "../../state/documentOrder";
+import { useDocument, useStores, useWorkspace } from "../stores";
+import { displayName } from "../../notes/noteNames";
+import type { Entry, Folder } from "../../state/records";
 
 /** What the page needs of a task item. */
 export interface TaskSummary {

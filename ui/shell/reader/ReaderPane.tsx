@@ -1,7 +1,7 @@
 import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
 import { useEffect, useRef, type ReactNode } from "react";
 import { AssetViewer } from "../../editing/viewer/AssetViewer";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { useDocument, useStores, useWorkspace } from "../stores";
 import { EditingArea } from "./EditingArea";
 import { EditingControls } from "./EditingControls";
 import { focusWhenShown, READER_FOCUS_TARGET } from "./focusWhenShown";

@@ -1,5 +1,5 @@
-import type { SortOrder } from "../files/documentOrder";
-import type { Dialog, Page } from "../pages";
+import type { SortOrder } from "./documentOrder";
+import type { Dialog, Page } from "./pages";
 import type { Preferences } from "./preferences";
 import type { Asset, Entry, Folder, RecoveredDraft } from "./records";
 

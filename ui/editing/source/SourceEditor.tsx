@@ -3,7 +3,7 @@ import { EditorView } from "@codemirror/view";
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { ChangeReporter } from "./changeReporter";
 import { sourceEditorExtensions } from "./sourceEditorExtensions";
-import { changedRange, type TextEdit } from "./textChange";
+import { changedRange, type TextEdit } from "../../notes/textChange";
 
 export interface SourceEditorProps {
   /** The store's draft, already normalised. */

@@ -1,7 +1,7 @@
 import { ChangeSet, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
 import { EditedText } from "./editedText";
-import { changedRange } from "./textChange";
+import { changedRange } from "../../notes/textChange";
 
 describe("EditedText", () => {
   it("follows the document through changes, several at once included, and hands on each change", () => {

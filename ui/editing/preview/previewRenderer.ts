@@ -1,7 +1,7 @@
-import { afterNextFrame } from "./afterNextFrame";
+import { afterNextFrame } from "../afterNextFrame";
 import { renderPreviewBlocks } from "./preview";
 import { applyBlocksPatch, type PreviewReply } from "./previewProtocol";
-import { type ChangedRange, changedRange, followedBy, type TextEdit } from "./textChange";
+import { type ChangedRange, changedRange, followedBy, type TextEdit } from "../../notes/textChange";
 
 // Up to this length a note is rendered at once on every change, as it costs
 // next to nothing; longer ones go to a worker, newest text first.

@@ -1,9 +1,9 @@
 import { createContext, useContext } from "react";
-import type { TaskTracker, TaskTrackerState } from "../../tasks/taskTracker";
-import type { DocumentState, DocumentStore } from "./documentStore";
-import { useStore, type Equality } from "./useStore";
-import type { WorkspaceState } from "./workspaceState";
-import type { WorkspaceStore } from "./workspaceStore";
+import type { TaskTracker, TaskTrackerState } from "../tasks/taskTracker";
+import type { DocumentState, DocumentStore } from "../state/documentStore";
+import { useStore, type Equality } from "../state/useStore";
+import type { WorkspaceState } from "../state/workspaceState";
+import type { WorkspaceStore } from "../state/workspaceStore";
 
 /** The stores of the window, and whether the page runs inside the window shell. */
 export interface Stores {

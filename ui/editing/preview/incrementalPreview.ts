@@ -17,7 +17,7 @@
 // before. Definitions apply everywhere, so wherever one may be involved the
 // note is parsed whole.
 import { type PreviewEnv, type RenderedBlock, renderTopLevelBlocks } from "./preview";
-import { type ChangedLines, NoteText } from "./noteText";
+import { type ChangedLines, NoteText } from "./linePieces";
 import type { BlocksPatch, TextPatch } from "./previewProtocol";
 import { mayDefineReference } from "./referenceDefinitions";
 

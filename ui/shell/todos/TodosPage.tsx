@@ -1,11 +1,11 @@
 import { ArrowUpRight, CheckCheck, ChevronDown, ChevronRight, FileText, RefreshCw, Search } from "lucide-react";
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { useDocument, useStores, useTasks } from "../shell/state/stores";
-import { displayName } from "../shell/state/noteNames";
-import { shallowEqual } from "../shell/state/useStore";
+import { useDocument, useStores, useTasks } from "../stores";
+import { displayName } from "../../notes/noteNames";
+import { shallowEqual } from "../../state/useStore";
 import { useRevealOnScroll } from "./revealOnScroll";
-import type { TaskRecord } from "./taskRecord";
-import { folderLine, taskCounts, taskGroups, type TaskFilter, type TaskGroup } from "./todoGroups";
+import type { TaskRecord } from "../../tasks/taskRecord";
+import { folderLine, taskCounts, taskGroups, type TaskFilter, type TaskGroup } from "../../tasks/todoGroups";
 
 // A folder may hold thousands of notes with tasks: groups and document
 // choices are drawn as they scroll near, so a rescan re-renders few of them.

@@ -1,6 +1,6 @@
 // The records that cross the command channel, with the backend's key order.
 
-import type { DocumentKind } from "./documentKind";
+import type { DocumentKind } from "../notes/documentKind";
 import type { FailureCode } from "./failure";
 
 export interface Folder {

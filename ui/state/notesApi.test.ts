@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ShellBridge } from "../bridge";
+import type { ShellBridge } from "./bridge";
 import { createNotesApi, OUTSIDE_SHELL_MESSAGE } from "./notesApi";
 
 function recordingBridge() {

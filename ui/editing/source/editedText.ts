@@ -1,5 +1,5 @@
 import type { ChangeSet, Text } from "@codemirror/state";
-import { textEdit, type TextEdit } from "./textChange";
+import { textEdit, type TextEdit } from "../../notes/textChange";
 
 /** The document as one string, with the edit that made it when it was built from the one before. */
 export interface Edited {

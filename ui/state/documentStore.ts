@@ -1,11 +1,11 @@
 import { errorText } from "./errorText";
 import { failureCode } from "./failure";
 import type { NotesApi } from "./notesApi";
-import { newNoteContent } from "./noteNames";
-import { byteOrderMarkOf, diskText, lineEndingOf, normalizeText, type LineEnding } from "./noteText";
+import { newNoteContent } from "../notes/noteNames";
+import { byteOrderMarkOf, diskText, lineEndingOf, normalizeText, type LineEnding } from "../notes/noteText";
 import type { Folder, Note } from "./records";
 import { Store } from "./store";
-import type { TextEdit } from "./textEdit";
+import type { TextEdit } from "../notes/textEdit";
 
 export interface DocumentState {
   readonly folder: Folder | null;

@@ -1,7 +1,7 @@
 import type { ChangeSet, Text } from "@codemirror/state";
-import { type AfterFrame, afterNextFrame } from "./afterNextFrame";
+import { type AfterFrame, afterNextFrame } from "../afterNextFrame";
 import { EditedText } from "./editedText";
-import type { TextEdit } from "./textChange";
+import type { TextEdit } from "../../notes/textChange";
 
 // From this length on, a note's changes are passed on after the frame.
 export const REPORT_AFTER_FRAME_FROM = 100_000;

@@ -1,5 +1,5 @@
-import type { Entry } from "../state/records";
-import { compareText } from "./textOrder";
+import type { Entry } from "./records";
+import { compareText } from "../notes/textOrder";
 
 export type SortOrder = "recent" | "name";
 

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef } from "react";
 import { patchBlocks, type ShownPreview } from "./previewPatch";
 import { PreviewRenderer } from "./previewRenderer";
-import type { TextEdit } from "./textChange";
+import type { TextEdit } from "../../notes/textChange";
 
 /**
  * The inert rendering of a note. Only the top-level blocks that changed are

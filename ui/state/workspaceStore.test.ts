@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { documentKind } from "./documentKind";
+import { documentKind } from "../notes/documentKind";
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";

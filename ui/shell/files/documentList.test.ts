@@ -1,8 +1,8 @@
-import { documentKind } from "../state/documentKind";
+import { documentKind } from "../../notes/documentKind";
 import { describe, expect, it } from "vitest";
 import { listStatus, listTitle } from "./documentListText";
-import { recentNotes, visibleEntries } from "./documentOrder";
-import type { Entry } from "../state/records";
+import { recentNotes, visibleEntries } from "../../state/documentOrder";
+import type { Entry } from "../../state/records";
 
 const entry = (path: string, modified = 0): Entry => ({
   path,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { NoteText } from "./noteText";
+import { NoteText } from "./linePieces";
 
 // Line starts counted plainly, for comparison.
 function lineStarts(text: string): number[] {

@@ -1,4 +1,4 @@
-import type { ShellBridge } from "../bridge";
+import type { ShellBridge } from "./bridge";
 import { commandFailure } from "./failure";
 import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "./records";
 

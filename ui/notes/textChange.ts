@@ -5,7 +5,7 @@
 // (`TextEdit`, with the draft), which spares the views that follow each edit
 // a scan of the whole text.
 
-import type { ChangedRange, TextEdit } from "../shell/state/textEdit";
+import type { ChangedRange, TextEdit } from "./textEdit";
 
 export type { ChangedRange, TextEdit };
 

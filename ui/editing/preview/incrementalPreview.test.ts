@@ -5,7 +5,7 @@ import { applyBlocksPatch, type TextPatch } from "./previewProtocol";
 
 // The benchmarks' note generator and seeded random numbers, typed here as the test uses them.
 type NoteMaker = { markdownNote(bytes: number, seed: number): string; lcg(seed: number): () => number };
-const notesModule = new URL("../../bench/harness/notes.mjs", import.meta.url).href;
+const notesModule = new URL("../../../bench/harness/notes.mjs", import.meta.url).href;
 const { markdownNote, lcg } = (await import(/* @vite-ignore */ notesModule)) as NoteMaker;
 
 const filler = (count: number) => Array.from({ length: count }, (_, i) => `Filler paragraph ${i}.`).join("\n\n");

@@ -1,10 +1,10 @@
-import type { SortOrder } from "../files/documentOrder";
-import type { Dialog, Page } from "../pages";
-import { documentKind } from "./documentKind";
+import type { SortOrder } from "./documentOrder";
+import type { Dialog, Page } from "./pages";
+import { documentKind } from "../notes/documentKind";
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
 import { failureCode } from "./failure";
-import { copyName, withNoteExtension, withoutNoteEnding } from "./noteNames";
+import { copyName, withNoteExtension, withoutNoteEnding } from "../notes/noteNames";
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
 import type { Entry, Folder, Note, RecoveredDraft } from "./records";
