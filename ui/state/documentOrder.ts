@@ -1,5 +1,6 @@
 import type { Entry } from "./records";
 import { compareText } from "../notes/textOrder";
+import { copiesUnderOriginals } from "./conflictCopies";
 
 export type SortOrder = "recent" | "name";
 
@@ -8,7 +9,7 @@ export const RECENT_LIMIT = 50;
 const byName = (a: Entry, b: Entry) => compareText(a.name, b.name) || compareText(a.path, b.path);
 const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);
 
-/** The files the list shows, in order: filtered by folder, sorted, capped when recent. */
+/** The files the list shows, in order: filtered by folder, sorted (a conflict copy under its original), capped when recent. */
 export function visibleEntries(
   entries: readonly Entry[],
   selectedFolder: string | null,
@@ -17,7 +18,7 @@ export function visibleEntries(
 ): Entry[] {
   const inFolder =
     selectedFolder === null ? [...entries] : entries.filter((e) => e.path.startsWith(selectedFolder + "/"));
-  const sorted = inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName);
+  const sorted = copiesUnderOriginals(inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName));
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : sorted;
 }
 
