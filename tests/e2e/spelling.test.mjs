@@ -3,13 +3,14 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { makeSandbox, sleep, waitFor } from "./harness/app.mjs";
+import { makeSandbox, waitFor } from "./harness/app.mjs";
 import { chooseEditorMode, inPage, launchOn, openFromHome, typeAtEnd, xpathLiteral } from "./harness/page.mjs";
 import { KEY } from "./harness/webdriver.mjs";
 
 // Spelling in the real window: the web view checks words in the locale's
 // language, with the dictionaries the system has, and underlines the ones it
-// does not know, in both editors.
+// does not know, in both editors. (Its right-click menu is not driven here:
+// WebKit shows none in a view that automation controls.)
 
 // Typed into a note: two Dutch words, two English ones and a misspelling.
 const TYPED = "goedemorgen vriend hello world wrold ";
@@ -46,19 +47,20 @@ const wordBox = (app, editor, word) =>
     word,
   );
 
-// How many pixels of the spelling marker's red lie in the band just below
-// each word, as the display shows the window.
+// How many pixels of the spelling marker's red (dots of about #fc7e7d) lie in
+// the band just below each word, as the display shows the window.
 async function redUnder(app, editor, words, shot) {
   const file = await app.screenshot(shot);
   const counts = {};
   for (const word of words) {
     const box = await wordBox(app, editor, word);
     assert.ok(box, `${word} is in the editor`);
-    const band = `${box.width}x7+${box.x}+${box.y - 3}`;
+    const band = `${box.width}x10+${box.x}+${box.y - 5}`;
     const pixels = execFileSync("convert", [file, "-crop", band, "+repage", "-depth", "8", "rgb:-"]);
     let red = 0;
     for (let i = 0; i + 2 < pixels.length; i += 3) {
-      if (pixels[i] >= 170 && pixels[i + 1] <= 100 && pixels[i + 2] <= 100) red++;
+      const [r, g, b] = pixels.subarray(i, i + 3);
+      if (r >= 200 && r - g >= 50 && r - b >= 50) red++;
     }
     counts[word] = red;
   }
@@ -79,25 +81,6 @@ async function assertUnderlined(app, editor, { underlined, clean }, shot) {
     throw new Error(`${error.message}; red pixels under each word: ${JSON.stringify(counts)}`);
   });
   for (const word of clean) assert.equal(counts[word], 0, `${word} is not underlined: ${JSON.stringify(counts)}`);
-}
-
-// A right click on `word`, as a person would make it.
-async function rightClick(app, editor, word) {
-  const box = await wordBox(app, editor, word);
-  await app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: "viewport", x: box.x + Math.round(box.width / 2), y: box.y - 6 },
-          { type: "pointerDown", button: 2 },
-          { type: "pointerUp", button: 2 },
-        ],
-      },
-    ],
-  });
 }
 
 const SOURCE = ".cm-content";
@@ -121,14 +104,6 @@ describe("spelling with an English locale", () => {
       { underlined: ["goedemorgen", "vriend", "wrold"], clean: ["hello", "world"] },
       "spelling-source-en",
     );
-  });
-
-  test("a right click on a misspelling offers the spell checker's suggestions", async () => {
-    await rightClick(app, SOURCE, "wrold");
-    // The menu is the toolkit's, outside the page: the screenshot shows it.
-    await sleep(800);
-    await app.screenshot("spelling-menu");
-    await app.session.press(KEY.escape);
   });
 
   test("the visual editor underlines them too", async () => {

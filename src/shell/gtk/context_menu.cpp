@@ -29,7 +29,37 @@ ItemFate fate_of(WebKitContextMenuAction action) {
   }
 }
 
-void trim(WebKitContextMenu* menu) {
+// WebKit offers suggestions for the misspelled word at the caret, but ignores
+// or learns only a selected word: a right click leaves the caret in the word
+// and selects nothing. So the word is selected as the menu opens; the page
+// has it selected before the person can pick an item, as messages to the
+// page keep their order.
+constexpr const char* kSelectWordAtCaret = R"JS((() => {
+  const selection = getSelection();
+  if (!selection || selection.rangeCount === 0 || !selection.isCollapsed) return;
+  const node = selection.focusNode;
+  if (!node || node.nodeType !== Node.TEXT_NODE) return;
+  const words = new Intl.Segmenter(undefined, { granularity: "word" }).segment(node.data);
+  for (const at of [selection.focusOffset, selection.focusOffset - 1]) {
+    if (at < 0 || at >= node.data.length) continue;
+    const word = words.containing(at);
+    if (word && word.isWordLike) {
+      selection.setBaseAndExtent(node, word.index, node, word.index + word.segment.length);
+      return;
+    }
+  }
+})();)JS";
+
+bool offers_suggestions(std::span<const OfferedItem> offered) {
+  for (const auto& item : offered)
+    if (item.action == WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS ||
+        item.action == WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND)
+      return true;
+  return false;
+}
+
+// Returns whether the menu is for a misspelled word.
+bool trim(WebKitContextMenu* menu) {
   std::vector<WebKitContextMenuItem*> items;
   std::vector<OfferedItem> offered;
   for (GList* node = webkit_context_menu_get_items(menu); node != nullptr; node = node->next) {
@@ -47,6 +77,7 @@ void trim(WebKitContextMenu* menu) {
                                                                : items[i]);
   }
   for (auto* item : items) g_object_unref(item);
+  return offers_suggestions(offered);
 }
 
 }  // namespace
@@ -72,11 +103,14 @@ std::vector<ItemFate> context_menu_fates(std::span<const OfferedItem> offered) {
 
 void trim_context_menus(WebKitWebView* view) {
   g_signal_connect(view, "context-menu",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
                                   gpointer) -> gboolean {
                      gboolean hidden = TRUE;
                      guarded("a right-click menu", [&] {
-                       trim(menu);
+                       if (trim(menu)) {
+                         webkit_web_view_evaluate_javascript(view, kSelectWordAtCaret, -1, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr);
+                       }
                        hidden = webkit_context_menu_get_n_items(menu) == 0;
                      });
                      return hidden;

@@ -30,7 +30,8 @@ struct ItemFate {
 std::vector<ItemFate> context_menu_fates(std::span<const OfferedItem> offered);
 
 // Cuts every menu `view` is about to show down as above; a menu left with
-// nothing is not shown.
+// nothing is not shown. On a misspelled word, the word is selected as the
+// menu opens, for "Ignore" and "Add to dictionary" to act on.
 void trim_context_menus(WebKitWebView* view);
 
 }  // namespace fernleaf::gtk
