@@ -86,64 +86,41 @@ async function assertUnderlined(app, editor, { underlined, clean }, shot) {
 const SOURCE = ".cm-content";
 const VISUAL = ".rich-scroll .ProseMirror";
 
-describe("spelling with an English locale", () => {
-  let app;
-  before(async () => {
-    const sandbox = makeSandbox();
-    addDutchDictionary(sandbox);
-    app = await launchOn({ "Draft.md": "# Draft\n\n" }, { sandbox, env: locale("en_US.UTF-8") });
-  });
-  after(() => app.close());
+// The words of TYPED that each locale's language does not know, and those it does.
+const LOCALES = [
+  { name: "English", lang: "en_US.UTF-8", underlined: ["goedemorgen", "vriend", "wrold"], clean: ["hello", "world"] },
+  { name: "Dutch", lang: "nl_NL.UTF-8", underlined: ["hello", "world", "wrold"], clean: ["goedemorgen", "vriend"] },
+];
 
-  test("the Markdown editor underlines the words English does not know", async () => {
-    await openFromHome(app, "Draft.md");
-    await typeAtEnd(app, `\n${TYPED}`);
-    await assertUnderlined(
-      app,
-      SOURCE,
-      { underlined: ["goedemorgen", "vriend", "wrold"], clean: ["hello", "world"] },
-      "spelling-source-en",
-    );
-  });
-
-  test("the visual editor underlines them too", async () => {
-    await chooseEditorMode(app, "visual");
-    await app.session.click(
-      await app.session.findByXPath(`//*[@class='recent-notes']/button[.//small[normalize-space()=${xpathLiteral("Draft.md")}]]`),
-    );
-    await waitFor(() => inPage(app, `return !!document.querySelector(${JSON.stringify(VISUAL)})`), {
-      timeoutMs: 20000,
-      what: "the visual editor",
+for (const { name, lang, underlined, clean } of LOCALES) {
+  describe(`spelling with the locale ${lang}`, () => {
+    let app;
+    before(async () => {
+      const sandbox = makeSandbox();
+      addDutchDictionary(sandbox);
+      app = await launchOn({ "Draft.md": "# Draft\n\n" }, { sandbox, env: locale(lang) });
     });
-    await app.session.click(await app.session.find(`${VISUAL} > :last-child`));
-    await app.session.press(KEY.control, KEY.end);
-    await app.session.typeKeys(`\uE007${TYPED}`);
-    await assertUnderlined(
-      app,
-      VISUAL,
-      { underlined: ["goedemorgen", "vriend", "wrold"], clean: ["hello", "world"] },
-      "spelling-visual-en",
-    );
-  });
-});
+    after(() => app.close());
 
-describe("spelling with a Dutch locale", () => {
-  let app;
-  before(async () => {
-    const sandbox = makeSandbox();
-    addDutchDictionary(sandbox);
-    app = await launchOn({ "Draft.md": "# Draft\n\n" }, { sandbox, env: locale("nl_NL.UTF-8") });
-  });
-  after(() => app.close());
+    test(`the Markdown editor underlines the words ${name} does not know`, async () => {
+      await openFromHome(app, "Draft.md");
+      await typeAtEnd(app, `\n${TYPED}`);
+      await assertUnderlined(app, SOURCE, { underlined, clean }, `spelling-source-${name}`);
+    });
 
-  test("checks in Dutch, the locale's language, and not in English", async () => {
-    await openFromHome(app, "Draft.md");
-    await typeAtEnd(app, `\n${TYPED}`);
-    await assertUnderlined(
-      app,
-      SOURCE,
-      { underlined: ["hello", "world", "wrold"], clean: ["goedemorgen", "vriend"] },
-      "spelling-source-nl",
-    );
+    test("the visual editor underlines them too", async () => {
+      await chooseEditorMode(app, "visual");
+      await app.session.click(
+        await app.session.findByXPath(`//*[@class='recent-notes']/button[.//small[normalize-space()=${xpathLiteral("Draft.md")}]]`),
+      );
+      await waitFor(() => inPage(app, `return !!document.querySelector(${JSON.stringify(VISUAL)})`), {
+        timeoutMs: 20000,
+        what: "the visual editor",
+      });
+      await app.session.click(await app.session.find(`${VISUAL} > :last-child`));
+      await app.session.press(KEY.control, KEY.end);
+      await app.session.typeKeys(`${KEY.enter}${TYPED}`);
+      await assertUnderlined(app, VISUAL, { underlined, clean }, `spelling-visual-${name}`);
+    });
   });
-});
+}
