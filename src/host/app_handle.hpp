@@ -38,7 +38,7 @@ class AppHandle {
   virtual Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) = 0;
 
   // Hands `address`, checked by check_browser_address, to the desktop's
-  // default browser (its mail program for mailto:). Called on the main
+  // default browser (its mail program for mailto:). Callable from any
   // thread; `done` runs once with the outcome, when the desktop has started
   // the program or refused.
   virtual void open_in_browser(const std::string& address, std::function<void(Result<void>)> done) = 0;

@@ -9,7 +9,9 @@ import { App, makeSandbox, sleep, waitFor } from "./harness/app.mjs";
 // default browser for http, https and mailto is a script that writes down
 // each address it is given.
 
-function installRecordingBrowser(sandbox) {
+// `program`: the browser's command line before the address; by default a
+// script that writes down each address it is given.
+function installRecordingBrowser(sandbox, program) {
   const opened = join(sandbox.root, "opened.txt");
   const script = join(sandbox.root, "browser.sh");
   writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
@@ -19,7 +21,7 @@ function installRecordingBrowser(sandbox) {
   const schemes = ["http", "https", "mailto"].map((scheme) => `x-scheme-handler/${scheme}`);
   writeFileSync(
     join(applications, "recording-browser.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Recording browser\nExec=${script} %u\nMimeType=${schemes.join(";")};\n`,
+    `[Desktop Entry]\nType=Application\nName=Recording browser\nExec=${program ?? script} %u\nMimeType=${schemes.join(";")};\n`,
   );
   writeFileSync(
     join(sandbox.config, "mimeapps.list"),
@@ -63,5 +65,23 @@ describe("opening an address in the browser", () => {
     }
     await sleep(500);
     assert.equal(opened().length, before);
+  });
+});
+
+describe("a desktop with no browser", () => {
+  let app;
+  before(async () => {
+    const sandbox = makeSandbox();
+    // A default browser whose program is missing counts as none.
+    installRecordingBrowser(sandbox, join(sandbox.root, "no-such-browser"));
+    app = await App.launch({ sandbox });
+  });
+  after(() => app.close());
+
+  test("fails the command and says so", async () => {
+    assert.deepEqual(await app.invoke("open_in_browser", { url: "https://example.org/" }), {
+      error: "No browser is set up on this computer to open the address.",
+      code: "not_found",
+    });
   });
 });

@@ -132,10 +132,14 @@ class GtkShell final : public WindowShell {
               guarded("a browser started", [&] { (*done)(Result<void>{}); });
               return;
             }
-            std::string message = "Could not open the browser: " + std::string(error->message);
+            // GIO's word for "no program handles this scheme".
+            const bool none = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED);
+            std::string message = none ? "No browser is set up on this computer to open the address."
+                                       : "Could not open the browser: " + std::string(error->message);
             g_error_free(error);
             if (message.back() != '.') message += '.';
-            guarded("a browser that did not start", [&] { (*done)(fail(ErrorCode::Io, message)); });
+            const Failure failure = fail(none ? ErrorCode::NotFound : ErrorCode::Io, message);
+            guarded("a browser that did not start", [&] { (*done)(failure); });
           },
           new std::function<void(Result<void>)>(std::move(done)));
       g_object_unref(launch);

@@ -3,6 +3,8 @@
 #include <enchant.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "host/spelling_languages.hpp"
 
@@ -35,14 +37,13 @@ std::vector<std::string> choose_languages() {
 
 }  // namespace
 
-std::vector<std::string> enable_spell_checking(WebKitWebContext* context) {
-  std::vector<std::string> languages = choose_languages();
+void enable_spell_checking(WebKitWebContext* context) {
+  const std::vector<std::string> languages = choose_languages();
   std::vector<const char*> tags;
   for (const auto& language : languages) tags.push_back(language.c_str());
   tags.push_back(nullptr);
   webkit_web_context_set_spell_checking_languages(context, tags.data());
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
-  return languages;
 }
 
 }  // namespace fernleaf::gtk

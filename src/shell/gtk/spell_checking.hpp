@@ -4,13 +4,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string>
-#include <vector>
-
 namespace fernleaf::gtk {
 
-// Switches spell checking on for every view of `context`; returns the
-// languages it checks in.
-std::vector<std::string> enable_spell_checking(WebKitWebContext* context);
+// Switches spell checking on for every view of `context`.
+void enable_spell_checking(WebKitWebContext* context);
 
 }  // namespace fernleaf::gtk
