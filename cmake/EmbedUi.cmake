@@ -26,7 +26,7 @@ if(FERNLEAF_BUILD_UI)
     VERBATIM)
 
   file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS
-    ${UI_DIR}/shell/* ${UI_DIR}/editing/* ${UI_DIR}/tasks/* ${UI_DIR}/public/*)
+    ${UI_DIR}/notes/* ${UI_DIR}/state/* ${UI_DIR}/shell/* ${UI_DIR}/editing/* ${UI_DIR}/tasks/* ${UI_DIR}/public/*)
   file(GLOB UI_TOP_SOURCES CONFIGURE_DEPENDS
     ${UI_DIR}/*.ts ${UI_DIR}/*.tsx ${UI_DIR}/*.css ${UI_DIR}/index.html ${UI_DIR}/tsconfig.json)
 

@@ -1,11 +1,11 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "./shell/AppShell";
-import { shellBridge } from "./shell/bridge";
-import { DocumentStore } from "./shell/state/documentStore";
-import { createNotesApi } from "./shell/state/notesApi";
-import { readPreferences, type PreferenceStorage } from "./shell/state/preferences";
-import { WorkspaceStore } from "./shell/state/workspaceStore";
+import { shellBridge } from "./state/bridge";
+import { DocumentStore } from "./state/documentStore";
+import { createNotesApi } from "./state/notesApi";
+import { readPreferences, type PreferenceStorage } from "./state/preferences";
+import { WorkspaceStore } from "./state/workspaceStore";
 import { TaskTracker } from "./tasks/taskTracker";
 import "./styles.css";
 

@@ -14,7 +14,7 @@ import { join } from "node:path";
 import { gunzipSync } from "node:zlib";
 import { diffLines } from "diff";
 import type { Node } from "@milkdown/kit/prose/model";
-import { splitFrontMatter } from "../../ui/editing/frontMatter";
+import { splitFrontMatter } from "../../ui/notes/frontMatter";
 import type { KeptSource } from "../../ui/editing/visual/keptSource";
 import { renderMeaning } from "../../ui/editing/visual/meaningCheck";
 import { createVisualSession, type VisualSession } from "../../ui/editing/visual/visualSession";

@@ -8,6 +8,7 @@
 #include "files/note_json.hpp"
 #include "files/store.hpp"
 #include "files/task_toggle.hpp"
+#include "host/browser_address.hpp"
 #include "host/name_changes.hpp"
 #include "host/recovered_drafts.hpp"
 #include "host/workspace_listing.hpp"
@@ -385,6 +386,15 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
           if (auto forgotten = drafts->forget(a[0]); !forgotten) return forgotten.failure();
           return ordered(nullptr);
         });
+      });
+    });
+  } else if (name == "open_in_browser") {
+    // The page asks only on the person's choice; the address is checked here
+    // all the same, so that no page hands the desktop a file or a script.
+    with_args(std::array{"url"}, [&](auto a) {
+      if (auto checked = check_browser_address(a[0]); !checked) return deliver(respond, checked.failure());
+      app.open_in_browser(a[0], [respond](Result<void> opened) {
+        deliver(respond, opened ? CommandReply(ordered(nullptr)) : CommandReply(opened.failure()));
       });
     });
   } else {

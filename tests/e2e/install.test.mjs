@@ -68,9 +68,11 @@ describe("the Debian package", () => {
     assert.match(field("Maintainer"), /^.+ <.+@.+>$/);
     assert.match(field("Description"), /^A quiet home for your Markdown notes\n .+/);
     const depends = field("Depends").split(/,\s*/).map((dependency) => dependency.split(" ")[0]);
-    for (const library of ["libwebkit2gtk-4.1-0", "libgtk-3-0", "libglib2.0-0", "libbrotli1", "libssl3", "libc6"]) {
+    for (const library of ["libwebkit2gtk-4.1-0", "libgtk-3-0", "libglib2.0-0", "libbrotli1", "libssl3", "libc6", "libenchant-2-2"]) {
       assert.ok(depends.includes(library), `Depends names ${library}: ${depends.join(", ")}`);
     }
+    // Spell checking underlines nothing without a dictionary.
+    assert.equal(field("Recommends"), "hunspell-en-us | hunspell-dictionary");
     // Every library the installed program loads is found on this system.
     const libraries = execFileSync("ldd", [installed("bin/fernleaf")], { encoding: "utf8" });
     assert.doesNotMatch(libraries, /not found/);

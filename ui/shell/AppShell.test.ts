@@ -1,16 +1,16 @@
 // @vitest-environment jsdom
-import { documentKind } from "./state/documentKind";
+import { documentKind } from "../notes/documentKind";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppShell } from "./AppShell";
-import type { CloseRequestEvent, ShellBridge } from "./bridge";
-import { DocumentStore } from "./state/documentStore";
-import { createNotesApi, type NotesApi } from "./state/notesApi";
-import type { Entry } from "./state/records";
-import { readPreferences } from "./state/preferences";
-import { FakeNotesApi } from "./state/testing/fakeNotesApi";
-import { WorkspaceStore } from "./state/workspaceStore";
+import type { CloseRequestEvent, ShellBridge } from "../state/bridge";
+import { DocumentStore } from "../state/documentStore";
+import { createNotesApi, type NotesApi } from "../state/notesApi";
+import type { Entry } from "../state/records";
+import { readPreferences } from "../state/preferences";
+import { FakeNotesApi } from "../state/testing/fakeNotesApi";
+import { WorkspaceStore } from "../state/workspaceStore";
 import { SCAN_DELAY_MS, TaskTracker } from "../tasks/taskTracker";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

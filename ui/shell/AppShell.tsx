@@ -1,8 +1,8 @@
 import { useEffect, useMemo, useRef } from "react";
 import type { TaskTracker } from "../tasks/taskTracker";
-import { TodosPage } from "../tasks/TodosPage";
+import { TodosPage } from "./todos/TodosPage";
 import { listenToBackend } from "./backendEvents";
-import type { ShellBridge } from "./bridge";
+import type { ShellBridge } from "../state/bridge";
 import { FilesPage } from "./files/FilesPage";
 import { searchFieldRef } from "./files/searchField";
 import { HomePage } from "./home/HomePage";
@@ -12,9 +12,10 @@ import { DialogHost } from "./NoteDialog";
 import { Notice } from "./Notice";
 import { ReaderPane } from "./reader/ReaderPane";
 import { keyHandler } from "./shortcuts";
-import type { DocumentStore } from "./state/documentStore";
-import { StoresContext, useTasks, useWorkspace, type Stores } from "./state/stores";
-import type { WorkspaceStore } from "./state/workspaceStore";
+import type { DocumentStore } from "../state/documentStore";
+import { followDocuments } from "../state/followDocuments";
+import { StoresContext, useTasks, useWorkspace, type Stores } from "./stores";
+import type { WorkspaceStore } from "../state/workspaceStore";
 import { TopBar } from "./TopBar";
 
 export interface AppShellProps {
@@ -35,8 +36,7 @@ export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps)
 
   const frame = useRef<HTMLDivElement>(null);
 
-  useEffect(() => workspace.attach(), [workspace]);
-  useEffect(() => tasks.attach(), [tasks]);
+  useEffect(() => followDocuments(documents, [workspace, tasks]), [documents, workspace, tasks]);
   useEffect(() => (bridge ? tasks.listen(bridge) : undefined), [bridge, tasks]);
   useEffect(() => void workspace.start(insideShell), [workspace, insideShell]);
   useEffect(() => (bridge ? listenToBackend(bridge, workspace, documents) : undefined), [bridge, workspace, documents]);

@@ -1,7 +1,7 @@
 import { FileText, FolderOpen, House, ListTodo, type LucideIcon } from "lucide-react";
 import logoUrl from "./logo.svg";
-import type { Page } from "./pages";
-import { useDocument, useStores, useWorkspace } from "./state/stores";
+import type { Page } from "../state/pages";
+import { useDocument, useStores, useWorkspace } from "./stores";
 
 const PAGE_BUTTONS: ReadonlyArray<{ page: Page; label: string; Icon: LucideIcon }> = [
   { page: "home", label: "Home", Icon: House },

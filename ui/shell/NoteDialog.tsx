@@ -1,7 +1,7 @@
 import { FilePlus } from "lucide-react";
 import { useCallback, useEffect, useId, useLayoutEffect, useRef, type KeyboardEvent } from "react";
-import type { Dialog } from "./pages";
-import { useDocument, useStores, useWorkspace } from "./state/stores";
+import type { Dialog } from "../state/pages";
+import { useDocument, useStores, useWorkspace } from "./stores";
 
 const NAME_HELP =
   "Give your Markdown note a name. You can include an existing subfolder, like Ideas/First thought.md.";

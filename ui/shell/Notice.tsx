@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import { useDocument, useStores, useWorkspace } from "./state/stores";
+import { useDocument, useStores, useWorkspace } from "./stores";
 
 /** The store's error under the top bar. A conflict cannot be dismissed, only resolved. */
 export function Notice() {

@@ -1,6 +1,6 @@
 import { ChevronRight, Folder as FolderIcon, PanelLeftClose, PanelLeftOpen } from "lucide-react";
-import { displayName } from "./state/noteNames";
-import { useDocument, useStores, useWorkspace } from "./state/stores";
+import { displayName } from "../notes/noteNames";
+import { useDocument, useStores, useWorkspace } from "./stores";
 
 export function TopBar() {
   const { workspace } = useStores();

@@ -1,6 +1,6 @@
-import type { ShellBridge } from "./bridge";
-import type { DocumentStore } from "./state/documentStore";
-import type { WorkspaceStore } from "./state/workspaceStore";
+import type { ShellBridge } from "../state/bridge";
+import type { DocumentStore } from "../state/documentStore";
+import type { WorkspaceStore } from "../state/workspaceStore";
 
 /**
  * The backend's events, window focus and close requests, inside the shell

@@ -1,6 +1,6 @@
 // The window-wide keyboard shortcuts. "Mod" is Command or Control.
-import type { DocumentStore } from "./state/documentStore";
-import type { WorkspaceStore } from "./state/workspaceStore";
+import type { DocumentStore } from "../state/documentStore";
+import type { WorkspaceStore } from "../state/workspaceStore";
 
 export type Shortcut = "close-dialog" | "save" | "toggle-preview" | "find-files" | "new-note";
 

@@ -1,7 +1,7 @@
 import MarkdownIt from "markdown-it";
 import type { Token } from "markdown-it";
-import { splitFrontMatter } from "../editing/frontMatter";
-import type { Note } from "../shell/state/records";
+import { splitFrontMatter } from "../notes/frontMatter";
+import type { Note } from "../state/records";
 import { UNTITLED_TASK, type TaskRecord } from "./taskRecord";
 
 // Raw HTML is parsed as HTML here, so a box inside an HTML block or comment is

@@ -1,7 +1,7 @@
-import { documentKind } from "../shell/state/documentKind";
+import { documentKind } from "../notes/documentKind";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Entry } from "../shell/state/records";
-import { FakeNotesApi } from "../shell/state/testing/fakeNotesApi";
+import type { Entry } from "../state/records";
+import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskScanner } from "./taskScanner";
 
 const FOLDER = "/home/ada/Notes";
@@ -48,6 +48,19 @@ describe("TaskScanner", () => {
       [FOLDER, ["b.md", "a/c.MARKDOWN"]],
       [FOLDER, ["plain.md", "d.md"]],
     ]);
+  });
+
+  it("counts a sync tool's conflict copy's tasks once, as its original's", async () => {
+    folderOf({ "Plan.md": "- [ ] ship", "Plan.sync-conflict-20240105-101010-ABCDEFG.md": "- [ ] ship\n- [ ] test" });
+    api.listing = {
+      entries: api.listing.entries.map((e) =>
+        e.path === "Plan.md" ? e : { ...e, conflict_of: "Plan.md", conflict_date: "2024-01-05" },
+      ),
+      warnings: [],
+    };
+    const result = await scanner.scan(FOLDER);
+    expect(texts(result)).toEqual(["Plan.md: ship"]);
+    expect(readPaths()).toEqual(["Plan.md"]);
   });
 
   it("reads again only notes that are new, have a new modified time, or that a change names", async () => {

@@ -1,4 +1,4 @@
-import type { Asset } from "../../shell/state/records";
+import type { Asset } from "../../state/records";
 import { ImageViewer } from "./ImageViewer";
 import { PdfViewer } from "./PdfViewer";
 

@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import type { Asset } from "../../shell/state/records";
+import type { Asset } from "../../state/records";
 
 /**
  * An image, scaled down to fit and never up. It is always an <img>: an SVG

@@ -2,7 +2,7 @@
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Asset } from "../../shell/state/records";
+import type { Asset } from "../../state/records";
 import { AssetViewer } from "./AssetViewer";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -62,7 +62,7 @@ function fakeDocument(numPages: number, size = { width: 612, height: 792 }) {
   };
 }
 
-vi.mock("../pdfLoader", () => ({
+vi.mock("./pdfLoader", () => ({
   loadPdfLibrary: async () => ({
     open: (bytes: Uint8Array) => {
       const opening = { text: new TextDecoder().decode(bytes), loaded: deferred<unknown>(), destroy: vi.fn(async () => {}) };

@@ -1,6 +1,6 @@
 import type { PDFDocumentProxy, RenderTask } from "pdfjs-dist";
 import { useEffect, useState } from "react";
-import { errorText } from "../../shell/state/errorText";
+import { errorText } from "../../state/errorText";
 import { pageScale, surfaceRatio, surfaceSize } from "./pageGeometry";
 
 interface Failure {

@@ -1,7 +1,7 @@
 import type { PDFDocumentLoadingTask, PDFDocumentProxy } from "pdfjs-dist";
 import { useEffect, useState } from "react";
-import { errorText } from "../../shell/state/errorText";
-import { loadPdfLibrary } from "../pdfLoader";
+import { errorText } from "../../state/errorText";
+import { loadPdfLibrary } from "./pdfLoader";
 import { base64Bytes } from "./base64Bytes";
 
 export interface OpenedPdf {

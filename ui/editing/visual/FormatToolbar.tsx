@@ -16,7 +16,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { memo, type ReactNode } from "react";
-import { useStore } from "../../shell/state/useStore";
+import { useStore } from "../../state/useStore";
 import type { FormatAction } from "./formatAction";
 import type { ToolbarState } from "./toolbarState";
 import type { VisualEditorController } from "./VisualEditorController";

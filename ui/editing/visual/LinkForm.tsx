@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { memo, useEffect, useRef } from "react";
-import { useStore } from "../../shell/state/useStore";
+import { useStore } from "../../state/useStore";
 import { SAMPLE_LINK_ADDRESS } from "./linkAddress";
 import type { VisualEditorController } from "./VisualEditorController";
 import type { VisualEditorStore } from "./visualEditorStore";

@@ -2,7 +2,7 @@
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { FOOTNOTE_NOTICE } from "../frontMatter";
+import { FOOTNOTE_NOTICE } from "../../notes/frontMatter";
 import { TOO_LONG_NOTICE, VISUAL_EDITOR_LIMIT, VisualEditor, type VisualEditorProps } from "./VisualEditor";
 
 // A creation that fails, for the one test of the failure's notice.

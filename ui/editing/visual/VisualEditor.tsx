@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
-import { useStore } from "../../shell/state/useStore";
-import { footnoteNotice } from "../frontMatter";
+import { useStore } from "../../state/useStore";
+import { footnoteNotice } from "../../notes/frontMatter";
 import { FormatToolbar } from "./FormatToolbar";
 import { LinkForm } from "./LinkForm";
 import { VisualEditorController } from "./VisualEditorController";

@@ -1,6 +1,6 @@
-import { errorText } from "../../shell/state/errorText";
+import { errorText } from "../../state/errorText";
 import { type AfterFrame, afterNextFrame } from "../afterNextFrame";
-import { splitFrontMatter } from "../frontMatter";
+import { splitFrontMatter } from "../../notes/frontMatter";
 import type { FormatAction } from "./formatAction";
 import { withFrontMatterOf } from "./frontMatterPrefix";
 import { checkLinkAddress } from "./linkAddress";

@@ -1,4 +1,4 @@
-import { MarkdownPreview } from "../MarkdownPreview";
+import { MarkdownPreview } from "../preview/MarkdownPreview";
 
 /** Instead of the editor: why, a way to the Markdown editor, and the note as preview. */
 export function VisualFallback({ message, text, onSource }: { message: string; text: string; onSource: () => void }) {

@@ -1,4 +1,4 @@
-import { splitFrontMatter } from "../frontMatter";
+import { splitFrontMatter } from "../../notes/frontMatter";
 
 /**
  * A body written by the visual editor, behind the front matter of the text

@@ -1,4 +1,4 @@
-import { Store } from "../../shell/state/store";
+import { Store } from "../../state/store";
 import { EMPTY_TOOLBAR_STATE, sameToolbarState, type ToolbarState } from "./toolbarState";
 
 export interface LinkFormState {

@@ -1,6 +1,6 @@
 import { FilePlus, RefreshCw, Search, X } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { useDocument, useStores, useWorkspace } from "../stores";
 import { searchFieldRef } from "./searchField";
 import { DocumentList } from "./DocumentList";
 import { folderOptions } from "./folderTree";

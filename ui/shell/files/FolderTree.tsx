@@ -2,7 +2,7 @@ import { ChevronDown, ChevronRight, FileText, Folder as FolderIcon } from "lucid
 import { useMemo, useState, type KeyboardEvent } from "react";
 import { folderRows } from "./folderTree";
 import { useRovingFocus } from "./useRovingFocus";
-import type { Entry } from "../state/records";
+import type { Entry } from "../../state/records";
 
 export interface FolderTreeProps {
   entries: readonly Entry[];

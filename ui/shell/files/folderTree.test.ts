@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { folderOptions, folderRows } from "./folderTree";
-import type { Entry } from "../state/records";
+import type { Entry } from "../../state/records";
 
 const entry = (path: string): Entry => ({ path, name: path.slice(path.lastIndexOf("/") + 1), kind: "markdown", modified: 0, snippet: null });
 const entries = (...paths: string[]) => paths.map(entry);

@@ -1,5 +1,5 @@
-import type { Entry } from "../state/records";
-import { compareText } from "./textOrder";
+import type { Entry } from "../../state/records";
+import { compareText } from "../../notes/textOrder";
 
 export interface FolderRow {
   readonly path: string;

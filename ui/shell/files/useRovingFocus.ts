@@ -1,6 +1,6 @@
 import { useCallback, useMemo, type FocusEvent, type KeyboardEvent } from "react";
-import { useStores, useWorkspace } from "../state/stores";
-import type { RovingList } from "../state/workspaceState";
+import { useStores, useWorkspace } from "../stores";
+import type { RovingList } from "../../state/workspaceState";
 import { rovingMove, tabStopIndex } from "./rovingFocus";
 
 /** The list's items in document order: the elements that carry `data-roving-key`. */

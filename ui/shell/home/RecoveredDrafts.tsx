@@ -1,6 +1,6 @@
 import { FileClock, RotateCcw, Trash2 } from "lucide-react";
-import { displayName } from "../state/noteNames";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { displayName } from "../../notes/noteNames";
+import { useDocument, useStores, useWorkspace } from "../stores";
 
 const savedFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
 

@@ -1,10 +1,10 @@
 import { useCallback, useMemo } from "react";
-import { characterCount, WordCounter } from "../../editing/draftCounts";
-import { MarkdownPreview } from "../../editing/MarkdownPreview";
-import { SourceEditor } from "../../editing/SourceEditor";
-import type { TextEdit } from "../../editing/textChange";
+import { characterCount, WordCounter } from "../../notes/draftCounts";
+import { MarkdownPreview } from "../../editing/preview/MarkdownPreview";
+import { SourceEditor } from "../../editing/source/SourceEditor";
+import type { TextEdit } from "../../notes/textChange";
 import { VisualEditor } from "../../editing/visual/VisualEditor";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
+import { useDocument, useStores, useWorkspace } from "../stores";
 import { previewIsShown } from "./previewShown";
 
 const numberFormat = new Intl.NumberFormat();

@@ -1,6 +1,6 @@
 import { Check, Dot, LoaderCircle, PanelRightClose, PanelRightOpen } from "lucide-react";
-import type { EditorMode } from "../state/preferences";
-import { useDocument, useStores, useWorkspace } from "../state/stores";
+import type { EditorMode } from "../../state/preferences";
+import { useDocument, useStores, useWorkspace } from "../stores";
 import { previewIsShown } from "./previewShown";
 
 /** Editor mode, save status and preview toggle, in the reader's header. */

@@ -1,4 +1,4 @@
-import type { WorkspaceState } from "../state/workspaceState";
+import type { WorkspaceState } from "../../state/workspaceState";
 
 /** The preview shows beside the Markdown editor only; the visual editor keeps the preference as it is. */
 export function previewIsShown(state: WorkspaceState): boolean {

@@ -1,0 +1,80 @@
+import { documentKind } from "../../notes/documentKind";
+import { describe, expect, it } from "vitest";
+import { listStatus, listTitle } from "./documentListText";
+import { recentNotes, visibleEntries } from "../../state/documentOrder";
+import type { Entry } from "../../state/records";
+
+const entry = (path: string, modified = 0): Entry => ({
+  path,
+  name: path.slice(path.lastIndexOf("/") + 1),
+  modified,
+  snippet: null,
+  kind: documentKind(path) ?? "markdown",
+});
+const paths = (list: Entry[]) => list.map((e) => e.path);
+
+describe("visibleEntries", () => {
+  const files = [entry("b/Same.md", 5), entry("a/Same.md", 5), entry("a/Older.md", 1), entry("Newest.pdf", 9), entry("ab/x.md", 3)];
+
+  it("sorts by name, then path", () => {
+    expect(paths(visibleEntries(files, null, false, "name"))).toEqual(["Newest.pdf", "a/Older.md", "a/Same.md", "b/Same.md", "ab/x.md"]);
+  });
+
+  it("sorts newest first, then by name, then path", () => {
+    expect(paths(visibleEntries(files, null, false, "recent"))).toEqual(["Newest.pdf", "a/Same.md", "b/Same.md", "ab/x.md", "a/Older.md"]);
+  });
+
+  it("keeps the name order as files come and go between listings", () => {
+    expect(paths(visibleEntries(files, null, false, "name"))[0]).toBe("Newest.pdf");
+    const more = [...files, entry("b/Aardvark.md", 5), entry("zz.md", 5)];
+    expect(paths(visibleEntries(more, null, false, "name"))).toEqual([
+      "b/Aardvark.md", "Newest.pdf", "a/Older.md", "a/Same.md", "b/Same.md", "ab/x.md", "zz.md",
+    ]);
+    expect(paths(visibleEntries(more.slice(1), null, false, "recent"))).toEqual([
+      "Newest.pdf", "b/Aardvark.md", "a/Same.md", "zz.md", "ab/x.md", "a/Older.md",
+    ]);
+  });
+
+  it("keeps files below the selected folder, sub-folders included", () => {
+    const nested = [...files, entry("a/deep/n.md", 7)];
+    expect(paths(visibleEntries(nested, "a", false, "name"))).toEqual(["a/deep/n.md", "a/Older.md", "a/Same.md"]);
+  });
+
+  it("shows the 50 newest with the recent filter, whatever the sort order", () => {
+    const many = Array.from({ length: 80 }, (_, i) => entry(`n${i}.md`, i));
+    const shown = visibleEntries(many, null, true, "name");
+    expect(shown).toHaveLength(50);
+    expect(shown[0].path).toBe("n79.md");
+    expect(shown[49].path).toBe("n30.md");
+  });
+
+  it("leaves its input unsorted", () => {
+    const input = [entry("b.md"), entry("a.md")];
+    visibleEntries(input, null, false, "name");
+    expect(paths(input)).toEqual(["b.md", "a.md"]);
+  });
+});
+
+describe("recentNotes", () => {
+  it("takes the four newest, equal times in path order", () => {
+    const notes = [entry("e.md", 1), entry("b.md", 5), entry("a.md", 5), entry("c.md", 9), entry("d.md", 7)];
+    expect(paths(recentNotes(notes))).toEqual(["c.md", "d.md", "a.md", "b.md"]);
+  });
+});
+
+describe("list heading", () => {
+  const cases = [
+    { filter: { query: "plan", selectedFolder: "a/b", recentOnly: true }, title: "Search results" },
+    { filter: { query: " ", selectedFolder: null, recentOnly: false }, title: "Search results" },
+    { filter: { query: "", selectedFolder: "a/b", recentOnly: true }, title: "b" },
+    { filter: { query: "", selectedFolder: null, recentOnly: true }, title: "Recently changed" },
+    { filter: { query: "", selectedFolder: null, recentOnly: false }, title: "All files" },
+  ];
+  for (const c of cases) it(c.title, () => expect(listTitle(c.filter)).toBe(c.title));
+
+  it("states the number of files", () => {
+    expect(listStatus(false, 12, "")).toBe("12 supported files");
+    expect(listStatus(false, 3, "x")).toBe("3 matching supported files");
+    expect(listStatus(true, 3, "x")).toBe("Checking your files…");
+  });
+});

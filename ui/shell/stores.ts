@@ -1,0 +1,39 @@
+import { createContext, useContext } from "react";
+import type { TaskTracker, TaskTrackerState } from "../tasks/taskTracker";
+import type { DocumentState, DocumentStore } from "../state/documentStore";
+import { useStore, type Equality } from "../state/useStore";
+import type { WorkspaceState } from "../state/workspaceState";
+import type { WorkspaceStore } from "../state/workspaceStore";
+
+/** The stores of the window, and whether the page runs inside the window shell. */
+export interface Stores {
+  readonly documents: DocumentStore;
+  readonly workspace: WorkspaceStore;
+  readonly tasks: TaskTracker;
+  readonly insideShell: boolean;
+  /** Ends the window (and the app); absent outside the window shell. */
+  readonly destroyWindow?: () => Promise<void>;
+}
+
+export const StoresContext = createContext<Stores | null>(null);
+
+export function useStores(): Stores {
+  const stores = useContext(StoresContext);
+  if (!stores) throw new Error("The window's stores are not provided.");
+  return stores;
+}
+
+/** A slice of the window's view state. */
+export function useWorkspace<Slice>(selector: (state: WorkspaceState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().workspace, selector, equal);
+}
+
+/** A slice of the task list and the task toggle's state. */
+export function useTasks<Slice>(selector: (state: TaskTrackerState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().tasks, selector, equal);
+}
+
+/** A slice of the open note's state. */
+export function useDocument<Slice>(selector: (state: DocumentState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().documents, selector, equal);
+}

@@ -1,0 +1,115 @@
+import type { ShellBridge } from "./bridge";
+import { commandFailure } from "./failure";
+import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "./records";
+
+type NoArgs = Record<string, never>;
+
+// The backend's commands: argument keys and result types, declared once.
+export interface CommandTable {
+  restore_workspace: { args: NoArgs; result: Folder | null };
+  choose_workspace: { args: NoArgs; result: Folder | null };
+  list_workspaces: { args: NoArgs; result: Folder[] };
+  switch_workspace: { args: { path: string }; result: Folder };
+  forget_workspace: { args: { path: string }; result: Folder[] };
+  list_notes: { args: { folder: string; query: string; since?: string }; result: Listing | UnchangedListing };
+  read_note: { args: { folder: string; path: string }; result: Note };
+  read_notes: { args: { folder: string; paths: string[] }; result: NoteRead[] };
+  read_asset: { args: { folder: string; path: string }; result: Asset };
+  save_note: { args: { folder: string; path: string; content: string; revision: string }; result: Note };
+  create_note: { args: { folder: string; path: string; content: string }; result: Note };
+  toggle_task: {
+    args: { folder: string; path: string; offset: number; checked: boolean; revision: string };
+    result: Note;
+  };
+  keep_draft: { args: { folder: string; path: string; content: string }; result: string };
+  recovered_drafts: { args: NoArgs; result: RecoveredDraft[] };
+  forget_recovered: { args: { id: string }; result: null };
+}
+
+export type CommandName = keyof CommandTable;
+
+export type Invoke = <C extends CommandName>(
+  command: C,
+  args: CommandTable[C]["args"],
+) => Promise<CommandTable[C]["result"]>;
+
+/** The interface's only way to reach the backend. */
+export interface NotesApi {
+  restore(): Promise<Folder | null>;
+  choose(): Promise<Folder | null>;
+  workspaces(): Promise<Folder[]>;
+  switchWorkspace(path: string): Promise<Folder>;
+  forgetWorkspace(path: string): Promise<void>;
+  list(folder: string, query: string): Promise<Listing>;
+  /**
+   * A relist: when the result is the listing named by `since` (its
+   * generation), the backend answers that it is unchanged instead of sending
+   * the entries again.
+   */
+  relist(folder: string, query: string, since: string | null): Promise<Listing | UnchangedListing>;
+  read(folder: string, path: string): Promise<Note>;
+  /** Several notes in one call: one answer per path, in order, each as read_note would give it. */
+  readMany(folder: string, paths: readonly string[]): Promise<NoteRead[]>;
+  readAsset(folder: string, path: string): Promise<Asset>;
+  /** Sends the whole record, so the backend checks the revision the draft came from. */
+  save(folder: string, note: Note): Promise<Note>;
+  create(folder: string, path: string, content: string): Promise<Note>;
+  /**
+   * Ticks an open task or unticks a done one in one command: the backend
+   * reads the note, checks it is still at the task's revision with the box
+   * at its offset, and writes that one character. Answers the note as written.
+   */
+  toggleTask(folder: string, task: TaskMark): Promise<Note>;
+  /** Keeps a draft that cannot be saved where it belongs; answers where it was written. */
+  keepDraft(folder: string, path: string, content: string): Promise<string>;
+  recoveredDrafts(): Promise<RecoveredDraft[]>;
+  forgetRecovered(id: string): Promise<void>;
+}
+
+/** What a tick names: the note, where its box is, what it showed, and the note's revision then. */
+export interface TaskMark {
+  readonly path: string;
+  readonly offset: number;
+  readonly checked: boolean;
+  readonly revision: string;
+}
+
+export const OUTSIDE_SHELL_MESSAGE = "Fernleaf's window is needed to reach your notes.";
+
+function invokeThrough(bridge: ShellBridge | undefined): Invoke {
+  return (command, args) =>
+    bridge
+      ? (bridge.invoke(command, args) as Promise<never>)
+      : Promise.reject(commandFailure("no_shell", OUTSIDE_SHELL_MESSAGE));
+}
+
+export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
+  const invoke = invokeThrough(bridge);
+  const insideShell = bridge !== undefined;
+  return {
+    // In a plain browser these two answer "nothing yet", so the interface
+    // starts empty instead of with an error.
+    restore: () => (insideShell ? invoke("restore_workspace", {}) : Promise.resolve(null)),
+    workspaces: () => (insideShell ? invoke("list_workspaces", {}) : Promise.resolve([])),
+    choose: () => invoke("choose_workspace", {}),
+    switchWorkspace: (path) => invoke("switch_workspace", { path }),
+    forgetWorkspace: async (path) => {
+      await invoke("forget_workspace", { path });
+    },
+    list: (folder, query) => invoke("list_notes", { folder, query }) as Promise<Listing>,
+    relist: (folder, query, since) => invoke("list_notes", since === null ? { folder, query } : { folder, query, since }),
+    read: (folder, path) => invoke("read_note", { folder, path }),
+    readMany: (folder, paths) => invoke("read_notes", { folder, paths: [...paths] }),
+    readAsset: (folder, path) => invoke("read_asset", { folder, path }),
+    save: (folder, note) =>
+      invoke("save_note", { folder, path: note.path, content: note.content, revision: note.revision }),
+    create: (folder, path, content) => invoke("create_note", { folder, path, content }),
+    toggleTask: (folder, { path, offset, checked, revision }) =>
+      invoke("toggle_task", { folder, path, offset, checked, revision }),
+    keepDraft: (folder, path, content) => invoke("keep_draft", { folder, path, content }),
+    recoveredDrafts: () => (insideShell ? invoke("recovered_drafts", {}) : Promise.resolve([])),
+    forgetRecovered: async (id) => {
+      await invoke("forget_recovered", { id });
+    },
+  };
+}
