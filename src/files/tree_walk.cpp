@@ -22,8 +22,10 @@
 namespace fernleaf::files {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSkippedFolders{".git", ".trash", ".obsidian",
-                                                          "node_modules"};
+// ".stversions" holds Syncthing's old versions of notes: searching them or
+// listing their tasks would show every old version as a note of its own.
+constexpr std::array<std::string_view, 5> kSkippedFolders{".git", ".trash", ".obsidian", "node_modules",
+                                                          ".stversions"};
 
 uint64_t milliseconds(const struct stat& info) {
   if (info.st_mtim.tv_sec < 0) return 0;
