@@ -297,4 +297,17 @@ int run_tool(const ToolRequest& request, const StartTaskExtraction& start_extrac
   return kUsageExitStatus;
 }
 
+int run_tool_command(const std::vector<std::string>& arguments, const StartTaskExtraction& start_extraction) {
+  auto request = parse_tool_arguments(arguments);
+  if (!request) {
+    std::fprintf(stderr, "%s\n", request.error().c_str());
+    return kUsageExitStatus;
+  }
+  if (!request->has_value()) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  return run_tool(**request, start_extraction, stdout, stderr);
+}
+
 }  // namespace fernleaf

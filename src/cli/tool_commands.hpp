@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/task_extraction.hpp"
 #include "cli/tool_arguments.hpp"
@@ -25,5 +27,10 @@ using StartTaskExtraction = std::function<Result<std::unique_ptr<TaskExtraction>
 // Runs `request`; answers the exit status.
 int run_tool(const ToolRequest& request, const StartTaskExtraction& start_extraction, std::FILE* out,
              std::FILE* err);
+
+// The same for a command line whose first argument names the command
+// (tool_arguments.hpp), on standard output and error: a usage error, the
+// help, or the command's run.
+int run_tool_command(const std::vector<std::string>& arguments, const StartTaskExtraction& start_extraction);
 
 }  // namespace fernleaf

@@ -105,25 +105,12 @@ int receive_hand_over(const HandOver& hand_over, Registry& registry, WindowShell
   return 0;
 }
 
-// A command of the terminal: nothing of the window starts.
-int run_tool_command(const std::vector<std::string>& arguments) {
-  auto request = parse_tool_arguments(arguments);
-  if (!request) {
-    std::fprintf(stderr, "%s\n", request.error().c_str());
-    return kUsageExitStatus;
-  }
-  if (!request->has_value()) {
-    std::fputs(help_text().c_str(), stdout);
-    return 0;
-  }
-  return run_tool(**request, start_task_extraction, stdout, stderr);
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!arguments.empty() && tool_command(arguments[0])) return run_tool_command(arguments);
+  // A command of the terminal: nothing of the window starts.
+  if (!arguments.empty() && tool_command(arguments[0])) return run_tool_command(arguments, start_task_extraction);
   auto line = parse_command_line(arguments);
   if (!line) {
     std::fprintf(stderr, "%s\n", line.error().c_str());
