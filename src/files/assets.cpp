@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "files/bounded_read.hpp"
 #include "files/file_kinds.hpp"
 #include "files/limits.hpp"
@@ -31,26 +33,22 @@ Result<Asset> read_asset(const std::filesystem::path& root, const std::string& r
   if (!ordinary_relative(relative))
     return fail(ErrorCode::InvalidName, "Use a relative file path inside your notes folder.");
   const std::filesystem::path full = join(root, relative);
-  auto canonical = canonical_for(full, relative);
-  if (!canonical) return canonical.failure();
-  if (!lies_inside(root, *canonical)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
+  const auto canonical = FERNLEAF_TRY_VALUE(canonical_for(full, relative));
+  if (!lies_inside(root, canonical)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
 
-  auto own = sys::lstat(full);
-  if (!own) return own.failure();
-  if (S_ISLNK(own->st_mode)) return fail(ErrorCode::Unsupported, "Symbolic-link files are not supported.");
+  const struct stat own = FERNLEAF_TRY_VALUE(sys::lstat(full));
+  if (S_ISLNK(own.st_mode)) return fail(ErrorCode::Unsupported, "Symbolic-link files are not supported.");
 
   // Read through the folder opened from the root with no link followed, so
   // a folder swapped for a link since the checks cannot lead outside.
-  auto place = open_location(root, *canonical, relative);
-  if (!place) return place.failure();
-  auto file = open_for_reading(place->folder, place->name);
+  const Location place = FERNLEAF_TRY_VALUE(open_location(root, canonical, relative));
+  auto file = open_for_reading(place.folder, place.name);
   if (!file && file.os_error() == ELOOP) return fail(ErrorCode::Unsupported, "Symbolic-link files are not supported.");
   if (!file) return file.failure();
   std::string bytes;
-  auto size = read_bounded(*file, kAssetLimit, bytes);
-  if (!size) return size.failure();
-  if (*size > kAssetLimit) return fail(ErrorCode::TooLarge, "This file exceeds the 50 MiB viewer limit.");
-  return Asset{relative, std::move(*mime), base64(std::string_view(bytes.data(), *size))};
+  const size_t size = FERNLEAF_TRY_VALUE(read_bounded(*file, kAssetLimit, bytes));
+  if (size > kAssetLimit) return fail(ErrorCode::TooLarge, "This file exceeds the 50 MiB viewer limit.");
+  return Asset{relative, std::move(*mime), base64(std::string_view(bytes.data(), size))};
 }
 
 }  // namespace fernleaf::files

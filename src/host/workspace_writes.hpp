@@ -15,14 +15,11 @@ namespace fernleaf {
 template <class Operation>
 CommandReply write_in_workspace(AppState& state, const std::string& folder, Operation&& operation) {
   return state.with_lock([&](std::optional<Workspace>& workspace) -> CommandReply {
-    auto active = active_workspace(workspace, folder);
-    if (!active) return active.failure();
-    Workspace& taken = **active;
+    Workspace& taken = *FERNLEAF_TRY_VALUE(active_workspace(workspace, folder));
     const auto writing = taken.own_writes->writing();
-    Result<files::Note> note = operation(taken.root);
-    if (!note) return note.failure();
-    const uint64_t modified = taken.own_writes->wrote(taken.root / note->path, note->revision);
-    return ReplyJson::written(files::written_note_json(*note, modified));
+    const files::Note note = FERNLEAF_TRY_VALUE(operation(taken.root));
+    const uint64_t modified = taken.own_writes->wrote(taken.root / note.path, note.revision);
+    return ReplyJson::written(files::written_note_json(note, modified));
   });
 }
 
