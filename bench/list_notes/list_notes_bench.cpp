@@ -28,7 +28,7 @@
 
 #include "files/listing.hpp"
 #include "host/dispatcher.hpp"
-#include "host/memory_release.hpp"
+#include "support/memory_release.hpp"
 #include "host/registry.hpp"
 #include "shell/trash/freedesktop_trash.hpp"
 #include "shell/watch/inotify_watch_port.hpp"

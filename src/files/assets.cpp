@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "files/bounded_read.hpp"
 #include "files/file_kinds.hpp"
 #include "files/limits.hpp"
@@ -28,16 +30,14 @@ std::string base64(std::string_view bytes) {
 Result<Asset> read_asset(const std::filesystem::path& root, const std::string& relative) {
   auto mime = asset_mime(relative);
   if (!mime) return fail(ErrorCode::Unsupported, "Choose a PDF, SVG, PNG or JPEG file.");
-  auto place = locate_entry(root, relative, Existing::Required, kAssetWording);
-  if (!place) return place.failure();
-  auto file = open_for_reading(place->folder, place->name);
+  const Location place = FERNLEAF_TRY_VALUE(locate_entry(root, relative, Existing::Required, kAssetWording));
+  auto file = open_for_reading(place.folder, place.name);
   if (!file && file.os_error() == ELOOP) return fail(ErrorCode::Unsupported, std::string(kAssetWording.link));
   if (!file) return file.failure();
   std::string bytes;
-  auto size = read_bounded(*file, kAssetLimit, bytes);
-  if (!size) return size.failure();
-  if (*size > kAssetLimit) return fail(ErrorCode::TooLarge, "This file exceeds the 50 MiB viewer limit.");
-  return Asset{relative, std::move(*mime), base64(std::string_view(bytes.data(), *size))};
+  const size_t size = FERNLEAF_TRY_VALUE(read_bounded(*file, kAssetLimit, bytes));
+  if (size > kAssetLimit) return fail(ErrorCode::TooLarge, "This file exceeds the 50 MiB viewer limit.");
+  return Asset{relative, std::move(*mime), base64(std::string_view(bytes.data(), size))};
 }
 
 }  // namespace fernleaf::files

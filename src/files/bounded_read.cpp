@@ -17,13 +17,12 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
 }  // namespace
 
 Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
-  auto info = sys::fstat(file);
-  if (!info) return info.failure();
-  if (!S_ISREG(info->st_mode)) return fail("This is not a regular file.");
+  const struct stat info = FERNLEAF_TRY_VALUE(sys::fstat(file));
+  if (!S_ISREG(info.st_mode)) return fail("This is not a regular file.");
 
   const size_t most = limit + 1;
   // The size is only a hint: the file may grow or shrink while it is read.
-  const size_t hint = std::min(static_cast<size_t>(std::max<off_t>(info->st_size, 0)), limit) + 1;
+  const size_t hint = std::min(static_cast<size_t>(std::max<off_t>(info.st_size, 0)), limit) + 1;
   if (buffer.size() < hint) buffer.resize(hint);
   size_t total = 0;
   while (total < most) {
@@ -31,18 +30,15 @@ Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
       buffer.resize(std::min(most, std::max<size_t>(buffer.size() * 2, 4096)));
     const size_t want = std::min(buffer.size(), most) - total;
     // From the start whatever was read before: a file is read again this way.
-    auto n = sys::pread(file, buffer.data() + total, want, static_cast<off_t>(total));
-    if (!n) return n.failure();
-    if (*n == 0) break;
-    total += *n;
+    const size_t n = FERNLEAF_TRY_VALUE(sys::pread(file, buffer.data() + total, want, static_cast<off_t>(total)));
+    if (n == 0) break;
+    total += n;
   }
   return total;
 }
 
 Result<size_t> read_bounded(const std::filesystem::path& path, size_t limit, std::string& buffer) {
-  auto file = sys::open(path, kReadFlags);
-  if (!file) return file.failure();
-  return read_bounded(*file, limit, buffer);
+  return read_bounded(FERNLEAF_TRY_VALUE(sys::open(path, kReadFlags)), limit, buffer);
 }
 
 Result<Fd> open_for_reading(const Fd& folder, std::string_view name) {

@@ -62,10 +62,9 @@ class OpenFolder {
 
 Result<std::string_view> note_text(OpenFolder& folders, std::string_view path, std::string& buffer) {
   const Result<Fd>& folder = folders.holding(path);
-  if (!folder) return folder.failure();
-  auto file = open_for_reading(*folder, path.substr(path.rfind('/') + 1));
-  if (!file) return file.failure();
-  return text_in(*file, buffer);
+  FERNLEAF_TRY(folder);
+  const Fd file = FERNLEAF_TRY_VALUE(open_for_reading(*folder, path.substr(path.rfind('/') + 1)));
+  return text_in(file, buffer);
 }
 
 // Reads a note's text and decides whether one of its lines matches.

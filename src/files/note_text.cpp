@@ -10,10 +10,10 @@
 namespace fernleaf::files {
 namespace {
 
-Result<std::string_view> checked_text(Result<size_t> size, const std::string& buffer) {
-  if (!size) return size.failure();
-  if (*size > kNoteLimit) return fail(ErrorCode::TooLarge, "This note exceeds the 20 MiB limit.");
-  const std::string_view bytes(buffer.data(), *size);
+Result<std::string_view> checked_text(Result<size_t> read, const std::string& buffer) {
+  const size_t size = FERNLEAF_TRY_VALUE(std::move(read));
+  if (size > kNoteLimit) return fail(ErrorCode::TooLarge, "This note exceeds the 20 MiB limit.");
+  const std::string_view bytes(buffer.data(), size);
   if (!is_valid_utf8(bytes)) return fail(ErrorCode::NotText, "This note is not valid UTF-8 text.");
   return bytes;
 }
@@ -32,9 +32,7 @@ Result<std::string_view> text_in(const Fd& file, std::string& buffer) {
 
 Result<std::string> text(const std::filesystem::path& absolute) {
   std::string buffer;
-  auto bytes = text_in(absolute, buffer);
-  if (!bytes) return bytes.failure();
-  buffer.resize(bytes->size());
+  buffer.resize(FERNLEAF_TRY_VALUE(text_in(absolute, buffer)).size());
   return buffer;
 }
 
@@ -45,14 +43,10 @@ Result<Fd> open_note(const Location& place) {
 }
 
 Result<Note> read(const std::filesystem::path& root, const std::string& relative) {
-  auto place = locate(root, relative, Existing::Required);
-  if (!place) return place.failure();
-  auto file = open_note(*place);
-  if (!file) return file.failure();
+  const Location place = FERNLEAF_TRY_VALUE(locate(root, relative, Existing::Required));
+  const Fd file = FERNLEAF_TRY_VALUE(open_note(place));
   std::string buffer;
-  auto content = text_in(*file, buffer);
-  if (!content) return content.failure();
-  buffer.resize(content->size());
+  buffer.resize(FERNLEAF_TRY_VALUE(text_in(file, buffer)).size());
   std::string digest = revision(buffer);
   return Note{relative, std::move(buffer), std::move(digest)};
 }

@@ -39,8 +39,8 @@ struct Checked {
   std::string name;
 };
 
-Failure cannot_access(std::string_view relative, const Failure& error) {
-  return Failure{"Cannot access " + std::string(relative) + ": " + error.message, error.os_error};
+Failure cannot_access(std::string_view relative, Failure error) {
+  return lead_in("Cannot access " + std::string(relative) + ": ", std::move(error));
 }
 
 // The steps shared by every kind: `words` gives the messages of the first
@@ -52,20 +52,18 @@ Result<Checked> check_entry(const std::filesystem::path& root, const std::string
   out.full = join(root, relative);
   const std::filesystem::path target =
       existing == Existing::Required ? out.full : holding_folder(root, relative);
-  auto canonical = canonical_for(target, relative);
-  if (!canonical) return canonical.failure();
-  if (!lies_inside(root, *canonical)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
+  auto canonical = FERNLEAF_TRY_VALUE(canonical_for(target, relative));
+  if (!lies_inside(root, canonical)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
   if (existing == Existing::New) {
-    out.canonical_folder = std::move(*canonical);
+    out.canonical_folder = std::move(canonical);
     out.name = std::string(named_components(relative).back());
     return out;
   }
-  auto own = sys::lstat(out.full);
-  if (!own) return own.failure();
-  if (S_ISLNK(own->st_mode)) return fail(ErrorCode::Unsupported, std::string(words.link));
+  const struct stat own = FERNLEAF_TRY_VALUE(sys::lstat(out.full));
+  if (S_ISLNK(own.st_mode)) return fail(ErrorCode::Unsupported, std::string(words.link));
   // The final component is no link, so the canonical path ends in its name.
-  out.canonical_folder = canonical->parent_path();
-  out.name = canonical->filename().native();
+  out.canonical_folder = canonical.parent_path();
+  out.name = canonical.filename().native();
   return out;
 }
 
@@ -126,7 +124,7 @@ std::filesystem::path holding_folder(const std::filesystem::path& root, std::str
 Result<std::filesystem::path> canonical_for(const std::filesystem::path& target,
                                             std::string_view relative) {
   auto canonical = canonical_path(target);
-  if (!canonical) return lead_in("Cannot access " + std::string(relative) + ": ", canonical.failure());
+  if (!canonical) return cannot_access(relative, canonical.failure());
   return canonical;
 }
 
@@ -142,9 +140,7 @@ bool lies_inside(const std::filesystem::path& root, const std::filesystem::path&
 
 Result<std::filesystem::path> resolve(const std::filesystem::path& root,
                                       const std::string& relative, Existing existing) {
-  auto checked = check(root, relative, existing);
-  if (!checked) return checked.failure();
-  return std::move(checked->full);
+  return FERNLEAF_TRY_VALUE(check(root, relative, existing)).full;
 }
 
 Result<Location> locate(const std::filesystem::path& root, const std::string& relative, Existing existing) {
@@ -154,18 +150,15 @@ Result<Location> locate(const std::filesystem::path& root, const std::string& re
 
 Result<Location> locate_entry(const std::filesystem::path& root, const std::string& relative, Existing existing,
                               const Wording& words) {
-  auto checked = check_entry(root, relative, existing, words);
-  if (!checked) return checked.failure();
-  auto folder = open_canonical_folder(root, checked->canonical_folder, relative);
-  if (!folder) return folder.failure();
-  return Location{std::move(*folder), std::move(checked->name), holding_folder(root, relative)};
+  auto checked = FERNLEAF_TRY_VALUE(check_entry(root, relative, existing, words));
+  Fd folder = FERNLEAF_TRY_VALUE(open_canonical_folder(root, checked.canonical_folder, relative));
+  return Location{std::move(folder), std::move(checked.name), holding_folder(root, relative)};
 }
 
 Result<Location> open_location(const std::filesystem::path& root, const std::filesystem::path& canonical,
                                std::string_view relative) {
-  auto folder = open_canonical_folder(root, canonical.parent_path(), relative);
-  if (!folder) return folder.failure();
-  return Location{std::move(*folder), canonical.filename().native(), canonical.parent_path()};
+  Fd folder = FERNLEAF_TRY_VALUE(open_canonical_folder(root, canonical.parent_path(), relative));
+  return Location{std::move(folder), canonical.filename().native(), canonical.parent_path()};
 }
 
 }  // namespace fernleaf::files

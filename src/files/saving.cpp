@@ -72,48 +72,38 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
                   const std::string& content, const std::string& expected_revision) {
   // The size test comes before any path test.
   if (content.size() > kNoteLimit) return fail(ErrorCode::TooLarge, kTooLarge);
-  auto place = locate(root, relative, Existing::Required);
-  if (!place) return place.failure();
+  auto place = FERNLEAF_TRY_VALUE(locate(root, relative, Existing::Required));
 
   std::string buffer;
   mode_t mode = 0;
   {
-    auto file = open_note(*place);
-    if (!file) return file.failure();
-    auto before = text_in(*file, buffer);
-    if (!before) return before.failure();
-    if (revision(*before) != expected_revision) return fail(ErrorCode::Conflict, kChangedOnDisk);
+    const Fd file = FERNLEAF_TRY_VALUE(open_note(place));
+    const std::string_view before = FERNLEAF_TRY_VALUE(text_in(file, buffer));
+    if (revision(before) != expected_revision) return fail(ErrorCode::Conflict, kChangedOnDisk);
     // The note's own metadata, of the file just read.
-    auto info = sys::fstat(*file);
-    if (!info) return info.failure();
-    mode = info->st_mode;
+    mode = FERNLEAF_TRY_VALUE(sys::fstat(file)).st_mode;
   }
   // Only a note that nobody may write is refused; anything else is left to
   // the folder's permissions when the file is moved.
   if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(ErrorCode::Permission, "This note is read-only.");
 
-  auto folder = sys::duplicate(place->folder);
-  if (!folder) return folder.failure();
-  auto temp = TempFile::create_in(std::move(*folder), place->folder_path);
-  if (!temp) return temp.failure();
-  FERNLEAF_TRY(temp->write_all(content));
-  FERNLEAF_TRY(temp->set_mode(mode & 07777));
-  FERNLEAF_TRY(temp->sync());
+  Fd folder = FERNLEAF_TRY_VALUE(sys::duplicate(place.folder));
+  auto temp = FERNLEAF_TRY_VALUE(TempFile::create_in(std::move(folder), place.folder_path));
+  FERNLEAF_TRY(temp.write_all(content));
+  FERNLEAF_TRY(temp.set_mode(mode & 07777));
+  FERNLEAF_TRY(temp.sync());
 
   // The last look before the move, with the note held open from here on.
   LastLook look;
   {
-    auto file = open_note(*place);
-    if (!file) return file.failure();
-    auto now = text_in(*file, buffer);
-    if (!now) return now.failure();
-    if (revision(*now) != expected_revision) return fail(ErrorCode::Conflict, kChangedWhileSaving);
-    auto seen = sys::fstat(*file);
-    if (!seen) return seen.failure();
-    look = LastLook{std::move(*file), *seen, std::string(*now)};
+    Fd file = FERNLEAF_TRY_VALUE(open_note(place));
+    const std::string_view now = FERNLEAF_TRY_VALUE(text_in(file, buffer));
+    if (revision(now) != expected_revision) return fail(ErrorCode::Conflict, kChangedWhileSaving);
+    const struct stat seen = FERNLEAF_TRY_VALUE(sys::fstat(file));
+    look = LastLook{std::move(file), seen, std::string(now)};
   }
   // A file that already took the note's name is refused before anything moves.
-  auto named = sys::stat_at(place->folder, place->name, sys::Follow::NoLinks);
+  auto named = sys::stat_at(place.folder, place.name, sys::Follow::NoLinks);
   if (!named || !sys::same_file(*named, look.info)) return fail(ErrorCode::Conflict, kChangedWhileSaving);
 
   // The move displaces whatever holds the name at that instant; it is
@@ -121,7 +111,7 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
   // (and settled, when it may be half rewritten). Another program's write
   // that came in between is then never replaced unnoticed: the move is
   // undone and the save refused.
-  auto replaced = temp->replace_if(place->name, [&](const struct stat& displaced) {
+  auto replaced = temp.replace_if(place.name, [&](const struct stat& displaced) {
     return sys::same_file(displaced, look.info) && unchanged_and_settled(look, buffer);
   });
   if (!replaced) return lead_in("Could not save note: ", replaced.failure());
@@ -133,15 +123,14 @@ Result<Note> create(const std::filesystem::path& root, const std::string& relati
                     const std::string& content) {
   if (content.size() > kNoteLimit) return fail(ErrorCode::TooLarge, kTooLarge);
   if (!portable_relative(relative)) return fail(ErrorCode::InvalidName, kNotPortable);
-  auto place = locate(root, relative, Existing::New);
-  if (!place) return place.failure();
+  auto place = FERNLEAF_TRY_VALUE(locate(root, relative, Existing::New));
 
-  auto temp = TempFile::create_in(std::move(place->folder), place->folder_path);
-  if (!temp) return temp.failure();
-  FERNLEAF_TRY(temp->write_all(content));
-  FERNLEAF_TRY(temp->sync());
-  auto moved = temp->persist_noclobber(place->name);
-  if (!moved) return lead_in("Cannot create note (the name may already exist): ", moved.failure());
+  auto temp = FERNLEAF_TRY_VALUE(TempFile::create_in(std::move(place.folder), place.folder_path));
+  FERNLEAF_TRY(temp.write_all(content));
+  FERNLEAF_TRY(temp.sync());
+  auto moved = temp.persist_noclobber(place.name);
+  if (!moved)
+ return lead_in("Cannot create note (the name may already exist): ", moved.failure());
   return Note{relative, content, revision(content)};
 }
 

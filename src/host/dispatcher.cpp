@@ -109,41 +109,38 @@ Result<files::SeenAs> seen_as(std::string_view command, const json& args) {
 // toggle_task's keys: folder, path and revision as strings, offset as a
 // whole number, checked as a boolean.
 Result<std::pair<std::string, files::TaskMark>> task_args(std::string_view command, const json& args) {
-  auto strings = decode_args(command, args, std::array{"folder", "path", "revision"});
-  if (!strings) return strings.failure();
+  auto strings = FERNLEAF_TRY_VALUE(decode_args(command, args, std::array{"folder", "path", "revision"}));
   const json* offset = FERNLEAF_TRY_VALUE(argument(command, args, "offset"));
   if (!offset->is_number_integer() || offset->get<int64_t>() < 0) return invalid_argument(command, "offset", *offset, "u64");
   const json* checked = FERNLEAF_TRY_VALUE(argument(command, args, "checked"));
   if (!checked->is_boolean()) return invalid_argument(command, "checked", *checked, "a boolean");
-  auto& [folder, path, revision] = *strings;
+  auto& [folder, path, revision] = strings;
   return std::pair{std::move(folder), files::TaskMark{std::move(path), offset->get<uint64_t>(), checked->get<bool>(),
                                                       std::move(revision)}};
 }
 
 template <class T>
 CommandReply as_reply(Result<T> result) {
-  if (!result) return result.failure();
+  const T value = FERNLEAF_TRY_VALUE(std::move(result));
   using files::to_json;
   using fernleaf::to_json;
-  return ordered(to_json(*result));
+  return ordered(to_json(value));
 }
 
 // Notes are written straight to text: a tree would copy a large note twice more.
 CommandReply as_reply(Result<files::Note> result) {
-  if (!result) return result.failure();
-  return ReplyJson::written(files::note_json(*result));
+  return ReplyJson::written(files::note_json(FERNLEAF_TRY_VALUE(std::move(result))));
 }
 
 CommandReply as_reply(Result<files::NoteReads> result) {
-  if (!result) return result.failure();
-  return ReplyJson::written(files::note_reads_json(*result));
+  return ReplyJson::written(files::note_reads_json(FERNLEAF_TRY_VALUE(std::move(result))));
 }
 
 template <class T>
 CommandReply as_reply(Result<std::optional<T>> result) {
-  if (!result) return result.failure();
-  if (!result->has_value()) return ordered(nullptr);
-  return ordered(to_json(**result));
+  const std::optional<T> value = FERNLEAF_TRY_VALUE(std::move(result));
+  if (!value) return ordered(nullptr);
+  return ordered(to_json(*value));
 }
 
 // Hands the answer over; nothing thrown on the way may leave a pool thread or
@@ -357,23 +354,18 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"folder", "path", "content"}, [&](auto a) {
       runtime.spawn([respond, a] {
         answer(respond, [&]() -> CommandReply {
-          auto drafts = kept_drafts();
-          if (!drafts) return drafts.failure();
-          auto kept = drafts->keep(a[0], a[1], a[2]);
-          if (!kept) return kept.failure();
-          return ordered(*kept);
+          auto drafts = FERNLEAF_TRY_VALUE(kept_drafts());
+          return ordered(FERNLEAF_TRY_VALUE(drafts.keep(a[0], a[1], a[2])));
         });
       });
     });
   } else if (name == "recovered_drafts") {
     runtime.spawn_blocking([respond] {
       answer(respond, [&]() -> CommandReply {
-        auto drafts = kept_drafts();
-        if (!drafts) return drafts.failure();
-        auto listed = drafts->list();
-        if (!listed) return listed.failure();
+        auto drafts = FERNLEAF_TRY_VALUE(kept_drafts());
         ordered all = ordered::array();
-        for (const auto& draft : *listed) all.push_back(to_json(draft));
+        const auto listed = FERNLEAF_TRY_VALUE(drafts.list());
+        for (const auto& draft : listed) all.push_back(to_json(draft));
         return all;
       });
     });
@@ -381,9 +373,8 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"id"}, [&](auto a) {
       runtime.spawn([respond, a] {
         answer(respond, [&]() -> CommandReply {
-          auto drafts = kept_drafts();
-          if (!drafts) return drafts.failure();
-          if (auto forgotten = drafts->forget(a[0]); !forgotten) return forgotten.failure();
+          auto drafts = FERNLEAF_TRY_VALUE(kept_drafts());
+          FERNLEAF_TRY(drafts.forget(a[0]));
           return ordered(nullptr);
         });
       });

@@ -3,11 +3,12 @@
 namespace fernleaf {
 
 Result<Folder> open_named_folder(Registry& registry, AppHandle& app, const std::string& path) {
-  auto opened = registry.activate_answer(std::optional<std::filesystem::path>(path));
-  if (!opened) return opened.failure();
-  const Folder folder = **opened;
-  app.emit("workspace-activated", to_json(folder));
-  return folder;
+  // A path was given, so activation yields a folder or fails.
+  const std::optional<Folder> opened =
+      FERNLEAF_TRY_VALUE(registry.activate_answer(std::optional<std::filesystem::path>(path)));
+  app.emit("workspace-activated", to_json(*opened));
+  return *opened;
+
 }
 
 }  // namespace fernleaf

@@ -1,7 +1,5 @@
 #include "host/recovered_drafts.hpp"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -9,10 +7,12 @@
 
 #include "files/bounded_read.hpp"
 #include "files/limits.hpp"
-#include "support/user_folders.hpp"
+#include "support/ascii_fold.hpp"
 #include "support/os_error.hpp"
 #include "support/path_text.hpp"
 #include "support/temp_file.hpp"
+#include "support/user_folders.hpp"
+#include "support/utc_stamp.hpp"
 
 namespace fernleaf {
 namespace {
@@ -26,22 +26,12 @@ uint64_t now_milliseconds() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string utc_stamp(uint64_t milliseconds) {
-  const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-  return text;
-}
-
 // The note's own name without its ending, kept to characters any file system takes.
 std::string stem_of(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
-  for (const char* ending : {".markdown", ".md"}) {
-    const size_t length = std::char_traits<char>::length(ending);
-    if (name.size() > length && strncasecmp(name.c_str() + name.size() - length, ending, length) == 0) {
-      name.resize(name.size() - length);
+  for (const std::string_view ending : {".markdown", ".md"}) {
+    if (name.size() > ending.size() && equals_ascii_folded(std::string_view(name).substr(name.size() - ending.size()), ending)) {
+      name.resize(name.size() - ending.size());
       break;
     }
   }
@@ -69,9 +59,7 @@ Result<std::string> read_whole(const fs::path& file, uint64_t limit) {
 }  // namespace
 
 Result<RecoveredDrafts> kept_drafts() {
-  auto data = user_data_dir();
-  if (!data) return data.failure();
-  return RecoveredDrafts(*data / "recovered");
+  return RecoveredDrafts(FERNLEAF_TRY_VALUE(user_data_dir()) / "recovered");
 }
 
 nlohmann::ordered_json to_json(const RecoveredDraft& draft) {
@@ -87,7 +75,7 @@ Result<std::string> RecoveredDrafts::keep(const std::string& notes_folder, const
   fs::create_directories(folder_, error);
   if (error) return lead_in("Could not keep your draft: ", os_failure(error.value()));
   const uint64_t saved = now_milliseconds();
-  const std::string base = stem_of(path) + "-" + utc_stamp(saved);
+  const std::string base = stem_of(path) + "-" + utc_stamp(static_cast<std::time_t>(saved / 1000));
   std::string id = base + ".md";
   for (int n = 2; fs::exists(folder_ / id, error) || fs::exists(folder_ / (id + std::string(kDescription)), error); ++n) {
     id = base + "-" + std::to_string(n) + ".md";

@@ -17,25 +17,21 @@ constexpr const char* kNoRegistry = "No notes folders have been added yet.";
 }  // namespace
 
 Result<std::filesystem::path> Registry::config_path() {
-  auto folder = app_.app_config_dir();
-  if (!folder) return folder.failure();
+  const auto folder = FERNLEAF_TRY_VALUE(app_.app_config_dir());
   std::error_code error;
-  std::filesystem::create_directories(*folder, error);
+  std::filesystem::create_directories(folder, error);
   if (error) return os_failure(error.value());
-  return *folder / "workspace.json";
+  return folder / "workspace.json";
 }
 
 Result<std::optional<Workspaces>> Registry::load_workspaces() {
-  auto path = config_path();
-  if (!path) return path.failure();
-  return load_registry_file(*path);
+  return load_registry_file(FERNLEAF_TRY_VALUE(config_path()));
 }
 
 Result<void> Registry::save_workspaces(const Workspaces& registry) {
-  auto path = config_path();
-  if (!path) return path.failure();
-  if (!path->has_parent_path()) return fail("Invalid config folder");
-  return write_file_atomically(*path, registry_text(registry));
+  const auto path = FERNLEAF_TRY_VALUE(config_path());
+  if (!path.has_parent_path()) return fail("Invalid config folder");
+  return write_file_atomically(path, registry_text(registry));
 }
 
 Result<Folder> Registry::activate(const std::string& path) {
@@ -46,40 +42,34 @@ Result<Folder> Registry::activate(const std::string& path) {
 Result<Folder> Registry::activate_locked(const std::string& path) {
   // Nothing changes until every check has passed, and the file is written
   // before memory, so the two never disagree about a successful activation.
-  auto canonical = checked_notes_folder(path);
-  if (!canonical) return canonical.failure();
+  const auto canonical = FERNLEAF_TRY_VALUE(checked_notes_folder(path));
 
-  const Folder folder = folder_for(*canonical);
+  const Folder folder = folder_for(canonical);
   auto listings = std::make_shared<files::ListingCache>();
   auto own_writes = std::make_shared<OwnWrites>();
   auto watcher = watches_.create(change_handler(app_, folder.path, listings, own_writes));
   if (!watcher) return lead_in("Could not start file watcher: ", watcher.failure());
-  if (auto watching = (*watcher)->watch_recursive(*canonical); !watching) {
+  if (auto watching = (*watcher)->watch_recursive(canonical); !watching) {
     return lead_in("Could not watch folder: ", watching.failure());
   }
 
-  auto loaded = load_workspaces();
-  if (!loaded) return loaded.failure();
-  Workspaces registry = loaded->value_or(Workspaces{});
+  Workspaces registry = FERNLEAF_TRY_VALUE(load_workspaces()).value_or(Workspaces{});
   std::erase_if(registry.folders, [&](const Folder& f) { return f.path == folder.path; });
   registry.folders.insert(registry.folders.begin(), folder);
   registry.active = folder.path;
   FERNLEAF_TRY(save_workspaces(registry));
 
   return state_.with_lock([&](std::optional<Workspace>& workspace) -> Result<Folder> {
-    workspace = Workspace{*canonical, std::move(listings), std::move(own_writes), std::move(watcher.value())};
+    workspace = Workspace{canonical, std::move(listings), std::move(own_writes), std::move(watcher.value())};
     return folder;
   });
 }
 
 Result<std::optional<Folder>> Registry::restore_workspace() {
   std::lock_guard changes(changes_);
-  auto loaded = load_workspaces();
-  if (!loaded) return loaded.failure();
-  if (!loaded->has_value() || (*loaded)->active.empty()) return std::optional<Folder>{};
-  auto folder = activate_locked((*loaded)->active);
-  if (!folder) return folder.failure();
-  return std::optional<Folder>{std::move(*folder)};
+  const auto loaded = FERNLEAF_TRY_VALUE(load_workspaces());
+  if (!loaded || loaded->active.empty()) return std::optional<Folder>{};
+  return std::optional<Folder>{FERNLEAF_TRY_VALUE(activate_locked(loaded->active))};
 }
 
 Result<std::optional<Folder>> Registry::choose_workspace() {
@@ -88,26 +78,22 @@ Result<std::optional<Folder>> Registry::choose_workspace() {
 }
 
 Result<std::optional<Folder>> Registry::activate_answer(Result<std::optional<std::filesystem::path>> answer) {
-  if (!answer) return answer.failure();
-  if (!answer->has_value()) return std::optional<Folder>{};
-  auto folder = activate((*answer)->string());
-  if (!folder) return folder.failure();
-  return std::optional<Folder>{std::move(*folder)};
+  const auto chosen = FERNLEAF_TRY_VALUE(std::move(answer));
+  if (!chosen) return std::optional<Folder>{};
+  return std::optional<Folder>{FERNLEAF_TRY_VALUE(activate(chosen->string()))};
 }
 
 Result<std::vector<Folder>> Registry::list_workspaces() {
-  auto loaded = load_workspaces();
-  if (!loaded) return loaded.failure();
-  if (!loaded->has_value()) return std::vector<Folder>{};
-  return std::move((*loaded)->folders);
+  auto loaded = FERNLEAF_TRY_VALUE(load_workspaces());
+  if (!loaded) return std::vector<Folder>{};
+  return std::move(loaded->folders);
 }
 
 Result<Folder> Registry::switch_workspace(const std::string& path) {
   std::lock_guard changes(changes_);
-  auto loaded = load_workspaces();
-  if (!loaded) return loaded.failure();
-  if (!loaded->has_value()) return fail(ErrorCode::NotFound, kNoRegistry);
-  const auto& folders = (*loaded)->folders;
+  const auto loaded = FERNLEAF_TRY_VALUE(load_workspaces());
+  if (!loaded) return fail(ErrorCode::NotFound, kNoRegistry);
+  const auto& folders = loaded->folders;
   const bool registered = std::any_of(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == path; });
   if (!registered) return fail(ErrorCode::NotFound, "This folder is not in your Fernleaf folders.");
   return activate_locked(path);
@@ -115,20 +101,18 @@ Result<Folder> Registry::switch_workspace(const std::string& path) {
 
 Result<std::vector<Folder>> Registry::forget_workspace(const std::string& path) {
   std::lock_guard changes(changes_);
-  auto loaded = load_workspaces();
-  if (!loaded) return loaded.failure();
-  if (!loaded->has_value()) return fail(ErrorCode::NotFound, kNoRegistry);
-  Workspaces registry = std::move(**loaded);
+  auto loaded = FERNLEAF_TRY_VALUE(load_workspaces());
+  if (!loaded) return fail(ErrorCode::NotFound, kNoRegistry);
+  Workspaces registry = std::move(*loaded);
   const bool was_active = registry.active == path;
   if (was_active) registry.active.clear();
   std::erase_if(registry.folders, [&](const Folder& f) { return f.path == path; });
   FERNLEAF_TRY(save_workspaces(registry));
   if (was_active) {
-    auto cleared = state_.with_lock([](std::optional<Workspace>& workspace) -> Result<bool> {
+    FERNLEAF_TRY(state_.with_lock([](std::optional<Workspace>& workspace) -> Result<bool> {
       workspace.reset();
       return true;
-    });
-    if (!cleared) return cleared.failure();
+    }));
   }
   return std::move(registry.folders);
 }

@@ -62,9 +62,7 @@ auto in_workspace(AppState& state, const std::string& folder, Operation&& operat
     -> decltype(operation(std::declval<const std::filesystem::path&>())) {
   return state.with_lock([&](std::optional<Workspace>& workspace)
                              -> decltype(operation(std::declval<const std::filesystem::path&>())) {
-    auto active = active_workspace(workspace, folder);
-    if (!active) return active.failure();
-    return operation((*active)->root);
+    return operation(FERNLEAF_TRY_VALUE(active_workspace(workspace, folder))->root);
   });
 }
 

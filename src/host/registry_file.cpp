@@ -12,6 +12,7 @@
 #include "support/os_error.hpp"
 #include "support/path_text.hpp"
 #include "support/system_calls.hpp"
+#include "support/utc_stamp.hpp"
 
 namespace fernleaf {
 namespace {
@@ -22,24 +23,21 @@ constexpr int kNameAttempts = 100;
 Result<std::optional<std::string>> read_if_registry_sized(const std::filesystem::path& file) {
   // O_NONBLOCK: a named pipe must not wait for a writer. A link is followed:
   // a linked configuration file is legitimate; only what it leads to counts.
-  auto in = sys::open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (!in) return in.failure();
-  auto info = sys::fstat(*in);
-  if (!info) return info.failure();
-  if (!S_ISREG(info->st_mode) || info->st_size > static_cast<off_t>(kRegistryFileLimit)) {
+  const Fd in = FERNLEAF_TRY_VALUE(sys::open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  const struct stat info = FERNLEAF_TRY_VALUE(sys::fstat(in));
+  if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kRegistryFileLimit)) {
     return std::optional<std::string>{};
   }
   // The size is a hint: the file may change while it is read. Reading one
   // byte more than the limit tells a file that grew past it.
   const size_t most = kRegistryFileLimit + 1;
-  std::string bytes(static_cast<size_t>(info->st_size) + 1, '\0');
+  std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
   size_t total = 0;
   while (total < most) {
     if (total == bytes.size()) bytes.resize(std::min(most, bytes.size() * 2));
-    auto n = sys::read(*in, bytes.data() + total, bytes.size() - total);
-    if (!n) return n.failure();
-    if (*n == 0) break;
-    total += *n;
+    const size_t n = FERNLEAF_TRY_VALUE(sys::read(in, bytes.data() + total, bytes.size() - total));
+    if (n == 0) break;
+    total += n;
   }
   if (total > kRegistryFileLimit) return std::optional<std::string>{};
   bytes.resize(total);
@@ -54,14 +52,6 @@ Result<void> move_noreplace(const Fd& folder, const std::string& from, const std
   if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return moved;
   FERNLEAF_TRY(sys::link_at(folder, from, to));
   return sys::unlink_at(folder, from);
-}
-
-std::string utc_stamp(std::time_t now) {
-  std::tm parts{};
-  ::gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-  return text;
 }
 
 Failure damaged(const std::filesystem::path& file) {
@@ -80,13 +70,12 @@ std::string damaged_registry_notice(const std::filesystem::path& kept) {
 }
 
 Result<std::filesystem::path> set_aside(const std::filesystem::path& file, std::time_t now) {
-  auto folder = sys::open(file.parent_path(), O_PATH | O_DIRECTORY);
-  if (!folder) return folder.failure();
+  const Fd folder = FERNLEAF_TRY_VALUE(sys::open(file.parent_path(), O_PATH | O_DIRECTORY));
   const std::string name = file.filename().native();
   const std::string base = name + ".damaged-" + utc_stamp(now);
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
     const std::string candidate = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-    auto moved = move_noreplace(*folder, name, candidate);
+    auto moved = move_noreplace(folder, name, candidate);
     if (moved) return file.parent_path() / candidate;
     if (moved.os_error() != EEXIST) return moved.failure();
   }
@@ -104,13 +93,11 @@ Result<std::optional<Workspaces>> load_registry_file(const std::filesystem::path
   if (!info) return std::optional<Workspaces>{};
   // Not even opened: some special files (a socket) cannot be.
   if (!S_ISREG(info->st_mode)) return damaged(file);
-  auto bytes = read_if_registry_sized(file);
-  if (!bytes) return bytes.failure();
-  if (!bytes->has_value()) return damaged(file);
-  auto decoded = decode_registry(**bytes);
+  const auto bytes = FERNLEAF_TRY_VALUE(read_if_registry_sized(file));
+  if (!bytes) return damaged(file);
+  auto decoded = decode_registry(*bytes);
   if (!decoded.is_json) return damaged(file);
-  if (!decoded.registry) return decoded.registry.failure();
-  return std::optional<Workspaces>{std::move(*decoded.registry)};
+  return std::optional<Workspaces>{FERNLEAF_TRY_VALUE(std::move(decoded.registry))};
 }
 
 }  // namespace fernleaf

@@ -1,7 +1,5 @@
 #include "host/run.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +16,13 @@
 #include "host/dispatcher.hpp"
 #include "host/exit_handshake.hpp"
 #include "host/instance_port.hpp"
-#include "host/memory_release.hpp"
 #include "host/named_folder.hpp"
 #include "host/platform.hpp"
 #include "host/registry.hpp"
 #include "host/runtime.hpp"
 #include "support/app_identity.hpp"
+#include "support/large_stack_thread.hpp"
+#include "support/memory_release.hpp"
 #include "support/temp_journal.hpp"
 
 namespace fernleaf {
@@ -31,43 +30,27 @@ namespace {
 
 constexpr size_t kConfigStackSize = 8 * 1024 * 1024;
 
-struct ConfigJob {
-  bool automation;
-  std::optional<ShellConfig> config;
-  std::string failure;
-};
-
 // The configuration is built on a thread of its own with a large stack,
 // joined at once.
 std::optional<ShellConfig> build_config_on_large_stack(bool automation) {
-  ConfigJob job{automation, std::nullopt, {}};
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kConfigStackSize);
-  pthread_t thread;
-  const int created = pthread_create(
-      &thread, &attributes,
-      [](void* data) -> void* {
-        auto* job = static_cast<ConfigJob*>(data);
-        try {
-          job->config = app_config(job->automation);
-        } catch (const std::exception& error) {
-          job->failure = error.what();
-        }
-        return nullptr;
-      },
-      &job);
-  pthread_attr_destroy(&attributes);
-  if (created != 0) {
+  std::optional<ShellConfig> config;
+  std::string failure;
+  auto ran = run_on_large_stack(kConfigStackSize, [&] {
+    try {
+      config = app_config(automation);
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+  });
+  if (!ran) {
     std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
     std::exit(1);
   }
-  pthread_join(thread, nullptr);
-  if (!job.config) {
-    std::fprintf(stderr, "Fernleaf could not build its configuration: %s\n", job.failure.c_str());
+  if (!config) {
+    std::fprintf(stderr, "Fernleaf could not build its configuration: %s\n", failure.c_str());
     std::exit(101);
   }
-  return job.config;
+  return config;
 }
 
 // A relative folder names one in the working folder of this process, which

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "files/listing_json.hpp"
-#include "host/memory_release.hpp"
+#include "support/memory_release.hpp"
 
 namespace fernleaf {
 namespace {
@@ -30,35 +30,24 @@ std::string generation_of(const std::string& query, const std::string& text) {
 
 Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
                                            const std::string& query) {
-  auto job = state.with_lock([&](std::optional<Workspace>& workspace) -> Result<ListingJob> {
-    auto active = active_workspace(workspace, folder);
-    if (!active) return active.failure();
-    Workspace& taken = **active;
+  const ListingJob job = FERNLEAF_TRY_VALUE(state.with_lock([&](std::optional<Workspace>& workspace) -> Result<ListingJob> {
+    Workspace& taken = *FERNLEAF_TRY_VALUE(active_workspace(workspace, folder));
     // The watcher first, the count second: see ListingCache::Seen.
     const bool settled = taken.watcher->caught_up();
     return ListingJob{taken.root, taken.listings, taken.listings->seen(settled)};
-  });
-  if (!job) return job.failure();
+  }));
 
-  auto listing = job->listings->list(job->root, query, job->seen);
+  auto listing = job.listings->list(job.root, query, job.seen);
 
-  auto still = state.with_lock([&](std::optional<Workspace>& workspace) -> Result<bool> {
-    auto active = active_workspace(workspace, folder);
-    if (!active) return active.failure();
-    return true;
-  });
-  if (!still) return still.failure();
+  // A folder switched away from meanwhile gets no listing.
+  FERNLEAF_TRY(state.with_lock([&](std::optional<Workspace>& workspace) { return active_workspace(workspace, folder); }));
   return listing;
 }
 
 CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query,
                               const std::string& since) {
-  std::string text;
-  {
-    auto listing = list_in_workspace(state, folder, query);
-    if (!listing) return listing.failure();
-    text = files::listing_json(*listing);
-  }
+  // The listing itself is gone once it is text.
+  std::string text = files::listing_json(FERNLEAF_TRY_VALUE(list_in_workspace(state, folder, query)));
   const std::string generation = generation_of(query, text);
   if (!since.empty() && since == generation) {
     std::string().swap(text);

@@ -19,9 +19,7 @@ namespace fernleaf {
 template <class Operation>
 CommandReply change_in_workspace(AppState& state, const std::string& folder, Operation&& operation) {
   return state.with_lock([&](std::optional<Workspace>& workspace) -> CommandReply {
-    auto active = active_workspace(workspace, folder);
-    if (!active) return active.failure();
-    Workspace& taken = **active;
+    Workspace& taken = *FERNLEAF_TRY_VALUE(active_workspace(workspace, folder));
     const auto writing = taken.own_writes->writing();
     return operation(taken.root, *taken.own_writes);
   });
@@ -31,10 +29,9 @@ CommandReply change_in_workspace(AppState& state, const std::string& folder, Ope
 template <class Operation>
 CommandReply write_in_workspace(AppState& state, const std::string& folder, Operation&& operation) {
   return change_in_workspace(state, folder, [&](const std::filesystem::path& root, OwnWrites& own) -> CommandReply {
-    Result<files::Note> note = operation(root);
-    if (!note) return note.failure();
-    const uint64_t modified = own.wrote(root / note->path, note->revision);
-    return ReplyJson::written(files::written_note_json(*note, modified));
+    const files::Note note = FERNLEAF_TRY_VALUE(operation(root));
+    const uint64_t modified = own.wrote(root / note.path, note.revision);
+    return ReplyJson::written(files::written_note_json(note, modified));
   });
 }
 

@@ -10,9 +10,8 @@
 namespace fernleaf {
 
 Result<Platform> start_platform(ShellConfig config) {
-  auto shell = build_gtk_shell(std::move(config), embedded_assets());
-  if (!shell) return shell.failure();
-  return Platform{std::move(*shell), std::make_unique<InotifyWatchPort>(), std::make_unique<FreedesktopTrash>()};
+  return Platform{FERNLEAF_TRY_VALUE(build_gtk_shell(std::move(config), embedded_assets())),
+                  std::make_unique<InotifyWatchPort>(), std::make_unique<FreedesktopTrash>()};
 }
 
 }  // namespace fernleaf

@@ -68,21 +68,16 @@ Result<Fd> walk_beneath(const Fd& folder, std::string_view relative, int flags) 
   Fd current;
   const Fd* at = &folder;
   for (size_t i = 0; i + 1 < names.size(); ++i) {
-    auto next = open_at(*at, names[i], O_PATH | O_DIRECTORY | O_NOFOLLOW);
-    if (!next) return next.failure();
+    Fd next = FERNLEAF_TRY_VALUE(open_at(*at, names[i], O_PATH | O_DIRECTORY | O_NOFOLLOW));
     // O_PATH | O_NOFOLLOW would hand back a link itself rather than refuse it.
-    auto info = sys::fstat(*next);
-    if (!info) return info.failure();
-    if (!S_ISDIR(info->st_mode)) return os_failure(S_ISLNK(info->st_mode) ? ELOOP : ENOTDIR);
-    current = std::move(*next);
+    const struct stat info = FERNLEAF_TRY_VALUE(sys::fstat(next));
+    if (!S_ISDIR(info.st_mode)) return os_failure(S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR);
+    current = std::move(next);
     at = &current;
   }
-  auto last = open_at(*at, names.back(), flags | O_NOFOLLOW);
-  if (!last) return last.failure();
+  Fd last = FERNLEAF_TRY_VALUE(open_at(*at, names.back(), flags | O_NOFOLLOW));
   if (flags & O_PATH) {
-    auto info = sys::fstat(*last);
-    if (!info) return info.failure();
-    if (S_ISLNK(info->st_mode)) return os_failure(ELOOP);
+    if (S_ISLNK(FERNLEAF_TRY_VALUE(sys::fstat(last)).st_mode)) return os_failure(ELOOP);
   }
   return last;
 }
@@ -118,9 +113,8 @@ Result<Fd> open_beneath(const Fd& folder, std::string_view relative, int flags) 
 Result<Fd> open_absolute_nofollow(const std::filesystem::path& path, int flags) {
   const std::string& text = path.native();
   if (text.empty() || text.front() != '/') return os_failure(EINVAL);
-  auto top = sys::open("/", O_PATH | O_DIRECTORY);
-  if (!top) return top.failure();
-  return open_beneath(*top, std::string_view(text).substr(1), flags);
+  const Fd top = FERNLEAF_TRY_VALUE(sys::open("/", O_PATH | O_DIRECTORY));
+  return open_beneath(top, std::string_view(text).substr(1), flags);
 }
 
 Result<Fd> duplicate(const Fd& fd) {
@@ -348,9 +342,8 @@ Result<struct statfs> statfs(const std::filesystem::path& path) {
 
 Result<std::vector<std::string>> folder_names(const Fd& folder) {
   // fdopendir takes the descriptor over; give it a copy of its own, at the start.
-  auto copy = open_at(folder, ".", O_RDONLY | O_DIRECTORY);
-  if (!copy) return copy.failure();
-  auto reader = FERNLEAF_TRY_VALUE(FolderReader::open(std::move(*copy)));
+  Fd copy = FERNLEAF_TRY_VALUE(open_at(folder, ".", O_RDONLY | O_DIRECTORY));
+  auto reader = FERNLEAF_TRY_VALUE(FolderReader::open(std::move(copy)));
   std::vector<std::string> names;
   while (true) {
     auto entry = FERNLEAF_TRY_VALUE(reader.next());

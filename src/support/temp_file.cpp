@@ -163,9 +163,7 @@ Result<bool> TempFile::replace_if(std::string_view target, const std::function<b
   if (!exchanged) {
     if (!unsupported(exchanged.os_error())) return exchanged.failure();
     // No exchange here: the last look and the move are two steps.
-    auto current = sys::stat_at(folder_, target, sys::Follow::NoLinks);
-    if (!current) return current.failure();
-    if (!accept(*current)) return false;
+    if (!accept(FERNLEAF_TRY_VALUE(sys::stat_at(folder_, target, sys::Follow::NoLinks)))) return false;
     FERNLEAF_TRY(persist(target));
     return true;
   }
@@ -192,11 +190,10 @@ Result<bool> TempFile::replace_if(std::string_view target, const std::function<b
 
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
   const std::string name = target.filename().native();
-  auto file = TempFile::create_in(target.parent_path());
-  if (!file) return file.failure();
-  FERNLEAF_TRY(file->write_all(bytes));
-  FERNLEAF_TRY(file->sync());
-  auto moved = file->persist(name);
+  auto file = FERNLEAF_TRY_VALUE(TempFile::create_in(target.parent_path()));
+  FERNLEAF_TRY(file.write_all(bytes));
+  FERNLEAF_TRY(file.sync());
+  auto moved = file.persist(name);
   if (!moved) return lead_in("failed to persist temporary file: ", moved.failure());
   return {};
 }

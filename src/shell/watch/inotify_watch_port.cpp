@@ -5,9 +5,7 @@
 namespace fernleaf {
 
 Result<std::unique_ptr<FolderWatch>> InotifyWatchPort::create(WatchHandler handler) {
-  auto watcher = FolderWatcher::create(std::move(handler));
-  if (!watcher) return watcher.failure();
-  return std::unique_ptr<FolderWatch>(std::move(*watcher));
+  return std::unique_ptr<FolderWatch>(FERNLEAF_TRY_VALUE(FolderWatcher::create(std::move(handler))));
 }
 
 }  // namespace fernleaf

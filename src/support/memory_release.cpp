@@ -1,4 +1,4 @@
-#include "host/memory_release.hpp"
+#include "support/memory_release.hpp"
 
 #include <cstdlib>  // defines __GLIBC__ when the C library is glibc
 
