@@ -76,29 +76,27 @@ function OpenFindBar({ find, disabled, bar }: {
 
   const toggle = (option: keyof Omit<FindQuery, "text">) => () => find.setQuery({ [option]: !query[option] });
   const onFindKey = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") {
-      event.preventDefault();
-      if (event.shiftKey) find.previous();
-      else find.next();
-    } else if (event.key === "Escape") {
-      event.preventDefault();
-      find.close();
-    }
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    if (event.shiftKey) find.previous();
+    else find.next();
   };
   const onReplaceKey = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") {
-      event.preventDefault();
-      if (event.ctrlKey || event.metaKey) find.replaceAll();
-      else find.replace();
-    } else if (event.key === "Escape") {
-      event.preventDefault();
-      find.close();
-    }
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    if (event.ctrlKey || event.metaKey) find.replaceAll();
+    else find.replace();
+  };
+  // From a field or any of the bar's buttons.
+  const onBarKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key !== "Escape") return;
+    event.preventDefault();
+    find.close();
   };
   const replaceLabel = replaceOpen ? "Hide replace" : "Show replace";
 
   return (
-    <div className="find-bar" role="search" aria-label="Find in note" ref={bar}>
+    <div className="find-bar" role="search" aria-label="Find in note" ref={bar} onKeyDown={onBarKey}>
       <button
         type="button"
         className="find-toggle"

@@ -1,43 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { type Clock, FindController, KEPT_MATCH_NOTICE } from "./findController";
+import { FindController, KEPT_MATCH_NOTICE } from "./findController";
 import { COUNTING, NO_RESULTS } from "./findStatus";
+import { ManualClock } from "./testing/manualClock";
 import { TextFindTarget } from "./testing/textFindTarget";
 
 // The find bar's behaviour over an editor of plain text: what it finds from
 // where, what the count says and when, what replacing does, and what the
 // editor is left with when the bar closes.
-
-/** Tasks run only when the test says so; each look at the clock moves it on by 1 ms. */
-class ManualClock implements Clock {
-  private time = 0;
-  private tasks: { due: number; task: () => void }[] = [];
-
-  now(): number {
-    return ++this.time;
-  }
-
-  after(ms: number, task: () => void): () => void {
-    const entry = { due: this.time + ms, task };
-    this.tasks.push(entry);
-    return () => {
-      this.tasks = this.tasks.filter((other) => other !== entry);
-    };
-  }
-
-  get pending(): number {
-    return this.tasks.length;
-  }
-
-  /** Runs every task, and those they schedule, moving the clock to each one's time. */
-  runAll(): void {
-    while (this.tasks.length > 0) {
-      this.tasks.sort((a, b) => a.due - b.due);
-      const next = this.tasks.shift()!;
-      this.time = Math.max(this.time, next.due);
-      next.task();
-    }
-  }
-}
 
 function setUp(text: string, kept: { from: number; to: number }[] = []) {
   const clock = new ManualClock();
