@@ -1,3 +1,4 @@
+import { afterNextFrame } from "../afterNextFrame";
 import { FindBarStore, type FindField } from "./findBarStore";
 import { Matcher, type FindQuery } from "./findQuery";
 import { replacedNotice, statusText } from "./findStatus";
@@ -12,10 +13,13 @@ import {
   segmentAt,
 } from "./matchScan";
 
-/** Runs `task` after `ms`; returns the cancelling. */
+/** Time, and tasks for later. */
 export interface Clock {
   now(): number;
+  /** Runs `task` after `ms`; returns the cancelling. */
   after(ms: number, task: () => void): () => void;
+  /** Runs `task` once the next frame is drawn; returns the cancelling. */
+  afterFrame(task: () => void): () => void;
 }
 
 const realClock: Clock = {
@@ -24,6 +28,15 @@ const realClock: Clock = {
     const id = setTimeout(task, ms);
     return () => clearTimeout(id);
   },
+  afterFrame: (task) => {
+    let cancelled = false;
+    afterNextFrame(() => {
+      if (!cancelled) task();
+    });
+    return () => {
+      cancelled = true;
+    };
+  },
 };
 
 // Counting runs in slices this long with the window's other work between
@@ -31,6 +44,8 @@ const realClock: Clock = {
 const SLICE_MS = 8;
 // The note's text is searched again this long after the last edit made in the editor.
 const RECOUNT_AFTER_EDIT_MS = 150;
+// Matches counted are highlighted at most this often: each showing is an update of the whole editor.
+const SHOW_COUNTED_EVERY_MS = 100;
 
 export const KEPT_MATCH_NOTICE =
   "This match is in a part kept exactly as written and was left alone: edit it in Markdown mode.";
@@ -55,6 +70,9 @@ export class FindController {
   private stale = false;
   private cancelSlice: (() => void) | null = null;
   private cancelRecount: (() => void) | null = null;
+  /** When the count's matches were last highlighted, and how many. */
+  private shownAt = 0;
+  private shownCount = 0;
 
   constructor(private readonly clock: Clock = realClock) {}
 
@@ -199,8 +217,7 @@ export class FindController {
     this.current = found;
     if (found) {
       this.anchor = found.from;
-      this.target.show(this.counter!.list(), found);
-      this.target.reveal(found);
+      this.target.show(this.counter!.list(), found, true);
     }
     this.showStatus();
   }
@@ -249,22 +266,29 @@ export class FindController {
     this.stale = false;
     this.counter = new MatchCounter(this.corpus, compiled);
     this.current = firstMatchFrom(this.corpus, compiled, this.anchor);
-    target.show(this.counter.list(), this.current);
-    if (this.current && reveal) target.reveal(this.current);
+    target.show(this.counter.list(), this.current, reveal);
+    this.shownAt = this.clock.now();
+    this.shownCount = 0;
     this.store.patch({ error: "" });
     this.showStatus();
-    this.countOn();
+    this.countOn(true);
   }
 
-  private countOn(): void {
+  /** Counts a slice later; the first once the frame showing the first match is drawn. */
+  private countOn(first = false): void {
     const counter = this.counter;
     if (!counter || counter.done) return;
-    this.cancelSlice = this.clock.after(0, () => {
+    const later = (task: () => void) => (first ? this.clock.afterFrame(task) : this.clock.after(0, task));
+    this.cancelSlice = later(() => {
       this.cancelSlice = null;
       if (counter !== this.counter) return;
-      const before = counter.list().count;
-      counter.run(this.clock.now() + SLICE_MS, () => this.clock.now());
-      if (counter.list().count !== before) this.target?.show(counter.list(), this.current);
+      const done = counter.run(this.clock.now() + SLICE_MS, () => this.clock.now());
+      const due = done || this.clock.now() - this.shownAt >= SHOW_COUNTED_EVERY_MS;
+      if (due && counter.list().count !== this.shownCount) {
+        this.target?.show(counter.list(), this.current);
+        this.shownAt = this.clock.now();
+        this.shownCount = counter.list().count;
+      }
       this.showStatus();
       this.countOn();
     });

@@ -21,10 +21,12 @@ export interface FindTarget {
   selection(): Match;
   /** The selected text, when the selection lies within one line. */
   selectedLine(): string;
-  /** Highlights the matches listed (null: none), `current` set apart. */
-  show(list: MatchList | null, current: Match | null): void;
-  /** Selects `match` and scrolls it into view, without taking the keyboard focus. */
-  reveal(match: Match): void;
+  /**
+   * Highlights the matches listed (null: none), `current` set apart; with
+   * `reveal`, also selects `current` and scrolls it into view, without taking
+   * the keyboard focus. One update of the editor.
+   */
+  show(list: MatchList | null, current: Match | null, reveal?: boolean): void;
   /** Whether the editor takes changes now. */
   editable(): boolean;
   /** Makes the replacements (in document order, not overlapping) as one step that one undo takes back. */

@@ -36,18 +36,26 @@ export const matchHighlighter = ViewPlugin.fromClass(
     }
 
     private build(view: EditorView): DecorationSet {
-      const list = this.list;
-      if (!list || list.count === 0) return Decoration.none;
+      const { list, current } = this;
       const builder = new RangeSetBuilder<Decoration>();
+      // The current match shows before the count has reached it.
+      let currentDrawn = !current;
+      const drawCurrentBefore = (position: number) => {
+        if (currentDrawn || current!.from > position) return;
+        builder.add(current!.from, current!.to, CURRENT);
+        currentDrawn = true;
+      };
       let next = 0;
-      for (const { from, to } of view.visibleRanges) {
-        const [first, end] = matchesBetween(list, from, to);
+      for (const { from, to } of list ? view.visibleRanges : []) {
+        const [first, end] = matchesBetween(list!, from, to);
         for (let index = Math.max(first, next); index < end; index++) {
-          const start = list.froms[index];
-          builder.add(start, list.tos[index], start === this.current?.from ? CURRENT : MATCH);
+          const start = list!.froms[index];
+          drawCurrentBefore(start);
+          if (start !== current?.from) builder.add(start, list!.tos[index], MATCH);
         }
         next = Math.max(next, end);
       }
+      drawCurrentBefore(Number.POSITIVE_INFINITY);
       return builder.finish();
     }
   },
@@ -77,14 +85,15 @@ export class SourceFindTarget implements FindTarget {
     return state.sliceDoc(from, to);
   }
 
-  show(list: MatchList | null, current: Match | null): void {
-    this.view.dispatch({ effects: showMatches.of({ list, current }) });
-  }
-
-  reveal(match: Match): void {
+  show(list: MatchList | null, current: Match | null, reveal = false): void {
+    const shown = showMatches.of({ list, current });
+    if (!reveal || !current) {
+      this.view.dispatch({ effects: shown });
+      return;
+    }
     this.view.dispatch({
-      selection: { anchor: match.from, head: match.to },
-      effects: EditorView.scrollIntoView(match.from, { y: "nearest", yMargin: 60 }),
+      selection: { anchor: current.from, head: current.to },
+      effects: [shown, EditorView.scrollIntoView(current.from, { y: "nearest", yMargin: 60 })],
       userEvent: "select.search",
     });
   }

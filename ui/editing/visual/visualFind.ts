@@ -128,14 +128,17 @@ export class VisualFindTarget implements FindTarget {
     return text.includes("\n") ? "" : text;
   }
 
-  show(list: MatchList | null, current: Match | null): void {
-    this.view.dispatch(this.view.state.tr.setMeta(findKey, { list, current } satisfies Shown));
+  show(list: MatchList | null, current: Match | null, reveal = false): void {
+    const { view } = this;
+    const tr = view.state.tr.setMeta(findKey, { list, current } satisfies Shown);
+    // Selecting it draws its block, if it was a box.
+    if (reveal && current) tr.setSelection(TextSelection.create(view.state.doc, current.from, current.to));
+    view.dispatch(tr);
+    if (reveal && current) this.scrollTo(current);
   }
 
-  reveal(match: Match): void {
+  private scrollTo(match: Match): void {
     const { view } = this;
-    // Selecting it draws its block, if it was a box.
-    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, match.from, match.to)));
     const scroller = scrollParentOf(view.dom);
     if (!scroller) return;
     const area = scroller.getBoundingClientRect();

@@ -17,6 +17,10 @@ export class ManualClock implements Clock {
     };
   }
 
+  afterFrame(task: () => void): () => void {
+    return this.after(16, task);
+  }
+
   get pending(): number {
     return this.tasks.length;
   }

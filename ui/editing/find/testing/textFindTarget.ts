@@ -38,12 +38,9 @@ export class TextFindTarget implements FindTarget {
     return text.includes("\n") ? "" : text;
   }
 
-  show(list: MatchList | null, current: Match | null): void {
+  show(list: MatchList | null, current: Match | null, reveal = false): void {
     this.shown = { list: list && { ...list }, current };
-  }
-
-  reveal(match: Match): void {
-    this.selected = match;
+    if (reveal && current) this.selected = current;
   }
 
   editable(): boolean {
