@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { sleep, waitFor } from "./harness/app.mjs";
-import { chooseEditorMode, disk, inPage, launchOn, textOf } from "./harness/page.mjs";
+import { disk, inPage, launchOn, textOf } from "./harness/page.mjs";
 import { KEY } from "./harness/webdriver.mjs";
 
 // Find and replace in the open note, in both editors, in the real window:
@@ -47,7 +47,9 @@ async function openNote(app, path) {
   if ((await textOf(app, ".documents-view")) === null) {
     await app.session.click(await app.session.findByXPath("//button[@aria-label='Files']"));
   }
-  await app.session.click(await app.session.find(`.document-card[title=${JSON.stringify(path)}]`));
+  const card = `.document-card[title=${JSON.stringify(path)}]`;
+  await waitFor(() => inPage(app, "return !!document.querySelector(arguments[0])", card), { what: `${path} in the list` });
+  await app.session.click(await app.session.find(card));
   await waitFor(async () => (await textOf(app, ".notes-reader-path")) === path, { what: `${path} to open` });
 }
 
@@ -205,8 +207,7 @@ for (const mode of ["source", "visual"]) {
 describe("the find keys outside the editor", () => {
   let app;
   before(async () => {
-    app = await launchOn({ "Garden.md": GARDEN });
-    await chooseEditorMode(app, "source");
+    app = await launchOn({ "Garden.md": GARDEN }, { editorMode: "source" });
   });
   after(() => app?.close());
 
