@@ -1,7 +1,10 @@
 import { Compartment, EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import { useEffect, useLayoutEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { FindBar } from "../find/FindBar";
+import { FindController } from "../find/findController";
 import { ChangeReporter } from "./changeReporter";
+import { SourceFindTarget } from "./sourceFind";
 import { sourceEditorExtensions } from "./sourceEditorExtensions";
 import { changedRange, type TextEdit } from "../../notes/textChange";
 
@@ -29,6 +32,7 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
   // The editor's text as last reported or put in; saves turning the document into a string to compare.
   const shownText = useRef(text);
   const reporter = useRef<ChangeReporter | null>(null);
+  const [find] = useState(() => new FindController());
 
   useLayoutEffect(() => {
     latestOnChange.current = onChange;
@@ -48,14 +52,19 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
         extensions: sourceEditorExtensions({
           editability,
           disabled,
-          onDocumentChange: (before, change, after) => changes.take(before, change, after, !applyingOutsideUpdate.current),
+          onDocumentChange: (before, change, after) => {
+            changes.take(before, change, after, !applyingOutsideUpdate.current);
+            find.documentChanged();
+          },
         }),
       }),
     });
     view.current = editor;
+    find.attach(new SourceFindTarget(editor));
     const releaseHold = holdEdits?.(() => changes.flush());
     return () => {
       releaseHold?.();
+      find.destroy();
       // Switching editors or notes: what was typed last is passed on first.
       changes.flush();
       editor.destroy();
@@ -91,5 +100,10 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
     view.current?.dispatch({ effects: editability.reconfigure(EditorView.editable.of(!disabled)) });
   }, [disabled, editability]);
 
-  return <div className="editor-host" ref={host} />;
+  return (
+    <>
+      <FindBar find={find} disabled={disabled} />
+      <div className="editor-host" ref={host} />
+    </>
+  );
 }

@@ -4,6 +4,7 @@ import { bracketMatching, defaultHighlightStyle, syntaxHighlighting } from "@cod
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import type { ChangeSet, Compartment, Extension, Text } from "@codemirror/state";
 import { drawSelection, EditorView, highlightActiveLine, keymap, placeholder } from "@codemirror/view";
+import { matchHighlighter } from "./sourceFind";
 
 import { spellingExclusions } from "./spellingExclusions";
 
@@ -32,6 +33,11 @@ const sourceEditorTheme = EditorView.theme({
   ".cm-panels": { backgroundColor: "#f0f2ec" },
 });
 
+// The find bar, shared with the visual editor, takes the keys of the
+// library's own search panel; its other search keys stay.
+const FIND_BAR_KEYS = new Set(["Mod-f", "F3", "Mod-g", "Escape"]);
+const searchKeysBesideTheFindBar = searchKeymap.filter((binding) => !FIND_BAR_KEYS.has(binding.key ?? ""));
+
 export interface SourceEditorSetup {
   /** The slot that holds `EditorView.editable`, reconfigured when disabled changes. */
   editability: Compartment;
@@ -53,12 +59,13 @@ export function sourceEditorExtensions({ editability, disabled, onDocumentChange
     spellingExclusions,
     EditorView.lineWrapping,
     placeholder(EMPTY_NOTE_PLACEHOLDER),
-    keymap.of([indentWithTab, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
+    keymap.of([indentWithTab, ...defaultKeymap, ...historyKeymap, ...searchKeysBesideTheFindBar]),
     editability.of(EditorView.editable.of(!disabled)),
     EditorView.contentAttributes.of({ "aria-label": "Markdown editor", spellcheck: "true" }),
     EditorView.updateListener.of((update) => {
       if (update.docChanged) onDocumentChange(update.startState.doc, update.changes, update.state.doc);
     }),
+    matchHighlighter,
     sourceEditorTheme,
   ];
 }

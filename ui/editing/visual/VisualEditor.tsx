@@ -1,6 +1,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "../../state/useStore";
 import { footnoteNotice } from "../../notes/frontMatter";
+import { FindBar } from "../find/FindBar";
 import { FormatToolbar } from "./FormatToolbar";
 import { LinkForm } from "./LinkForm";
 import { VisualEditorController } from "./VisualEditorController";
@@ -73,6 +74,7 @@ function RichEditor({
     <div className="rich-editor">
       <FormatToolbar store={store} controller={controller} disabled={disabled || !ready} />
       {linkFormOpen && <LinkForm store={store} controller={controller} />}
+      <FindBar find={controller.find} disabled={disabled || !ready} />
       {!ready && <p className="rich-loading">Opening your note…</p>}
       <div className="rich-scroll" ref={scroll} />
     </div>

@@ -2,6 +2,7 @@
 import { describe, expect, it } from "vitest";
 import type { FormatAction } from "./formatAction";
 import { EMPTY_TOOLBAR_STATE } from "./toolbarState";
+import { TextFindTarget } from "../find/testing/textFindTarget";
 import { VisualEditorController, type CreateSession } from "./VisualEditorController";
 import { VisualEditorStore } from "./visualEditorStore";
 import type { VisualSession, VisualSessionSetup } from "./visualSession";
@@ -49,6 +50,7 @@ class FakeSession implements Partial<VisualSession> {
   repairSelection = () => void this.calls.push("repair");
   focus = () => void this.calls.push("focus");
   setEditable = () => undefined;
+  findTarget = () => new TextFindTarget(this.body);
   destroy = async () => {
     this.destroyed = true;
   };

@@ -1,6 +1,7 @@
 import { errorText } from "../../state/errorText";
 import { type AfterFrame, afterNextFrame } from "../afterNextFrame";
 import { splitFrontMatter } from "../../notes/frontMatter";
+import { FindController } from "../find/findController";
 import type { FormatAction } from "./formatAction";
 import { withFrontMatterOf } from "./frontMatterPrefix";
 import { checkLinkAddress } from "./linkAddress";
@@ -34,6 +35,8 @@ interface Attempt {
  * calls it before saving, switching notes or quitting, and unmounting does too.
  */
 export class VisualEditorController {
+  /** The find bar's side of the editor, searching it once it is made. */
+  readonly find = new FindController();
   private attempt: Attempt | null = null;
   /** The complete text the editor last received or produced. */
   private lastText: string;
@@ -82,6 +85,7 @@ export class VisualEditorController {
         this.lastText = this.text;
         session.setEditable(() => !this.disabled);
         this.store.showToolbar(session.toolbarState());
+        this.find.attach(session.findTarget());
       },
       (error: unknown) => {
         if (!attempt.tornDown) this.store.fail(CREATE_FAILED + errorText(error));
@@ -89,6 +93,7 @@ export class VisualEditorController {
     );
     return () => {
       this.flush();
+      this.find.attach(null);
       attempt.tornDown = true;
       attempt.session = null;
       if (this.attempt === attempt) this.attempt = null;
@@ -167,6 +172,7 @@ export class VisualEditorController {
     if (attempt.tornDown || !session || this.applyingOutsideUpdate) return;
     this.store.showToolbar(session.toolbarState());
     if (!docChanged) return;
+    this.find.documentChanged();
     this.changed = true;
     if (this.flushScheduled) return;
     this.flushScheduled = true;
@@ -180,6 +186,7 @@ export class VisualEditorController {
     this.applyingOutsideUpdate = true;
     try {
       session.replaceBody(splitFrontMatter(text).body);
+      this.find.documentChanged();
       this.lastText = text;
       this.store.showToolbar(session.toolbarState());
     } catch (error) {

@@ -46,6 +46,13 @@ const DISABLED: OffscreenState = {
   drawn: DecorationSet.empty,
   flipped: DecorationSet.empty,
 };
+
+/** The stretch of a long note drawn in full (besides the selection's blocks); null when the whole note is drawn. */
+export function drawnRangeOf(state: EditorState): DrawnRange | null {
+  const offscreen = offscreenKey.getState(state);
+  return offscreen?.enabled ? { from: offscreen.from, to: offscreen.to } : null;
+}
+
 function blockDecoration(start: number, block: Node, spec: Flip = DRAWN): Decoration {
   return Decoration.node(start, start + block.nodeSize, {}, spec);
 }

@@ -46,6 +46,7 @@ import { EditorState, Plugin, PluginKey } from "@milkdown/kit/prose/state";
 import type { Node } from "@milkdown/kit/prose/model";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import { $ctx, $prose } from "@milkdown/kit/utils";
+import type { FindTarget } from "../find/findTarget";
 import type { FormatAction } from "./formatAction";
 import { ImagePlaceholderView } from "./ImagePlaceholderView";
 import { applyLink } from "./linkAction";
@@ -63,6 +64,7 @@ import { syncSelectionFromDom } from "./selectionRepair";
 import { TaskItemView } from "./TaskItemView";
 import { toggleTaskList } from "./taskListToggle";
 import { toolbarStateOf, type ToolbarState } from "./toolbarState";
+import { findHighlightPlugin, VisualFindTarget } from "./visualFind";
 
 export interface VisualSessionSetup {
   /** An empty element in the scroll area; the editor is built inside it. */
@@ -89,6 +91,8 @@ export interface VisualSession {
   /** Top-level nodes shown but not edited, because the editor could not write them back alike. */
   blocksKeptAsWritten(): ReadonlySet<Node>;
   run(action: FormatAction): boolean;
+  /** The editor as the find bar searches and replaces in it. */
+  findTarget(): FindTarget;
   repairSelection(): void;
   focus(): void;
   /** New content from outside: a fresh editor state, so undo starts afresh. */
@@ -132,6 +136,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
   );
   const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx)));
   const keptBlocks = $prose((ctx) => keptBlocksPlugin((node) => !!ctx.get(keptWriterSlice.key)?.keptAsWritten(node)));
+  const findHighlights = $prose(() => findHighlightPlugin());
   const repairThenProceed = (view: EditorView) => {
     syncSelectionFromDom(view);
     return false;
@@ -173,6 +178,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
     .use(imageWithTextAttributes)
     .use(offscreenBlocks)
     .use(keptBlocks)
+    .use(findHighlights)
     .use(gfm)
     .use(history)
     .use(clipboard)
@@ -299,6 +305,10 @@ class MilkdownSession implements VisualSession {
       case "link":
         return applyLink(this.ctx, this.view, action.address);
     }
+  }
+
+  findTarget(): FindTarget {
+    return new VisualFindTarget(this.view, (block) => this.writer.keptAsWritten(block));
   }
 
   repairSelection(): void {
