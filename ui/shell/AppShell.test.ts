@@ -1,4 +1,6 @@
 // @vitest-environment jsdom
+import { FileActions } from "../state/fileActions";
+import { UndoNotice } from "../state/undoNotice";
 import { documentKind } from "../notes/documentKind";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -89,9 +91,11 @@ async function settle(ms = 0): Promise<void> {
 
 // Started and settled: the folder restored and listed, its tasks collected.
 async function start(options: { api?: NotesApi; bridge?: ShellBridge } = {}): Promise<void> {
-  const tasks = new TaskTracker(options.api ?? api, store);
+  const undo = new UndoNotice();
+  const tasks = new TaskTracker(options.api ?? api, store, SCAN_DELAY_MS, undo);
   const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null), tasks);
-  const props = { documents: store, workspace, tasks, bridge: "bridge" in options ? options.bridge : bridge };
+  const files = new FileActions(options.api ?? api, store, workspace, tasks, undo);
+  const props = { documents: store, workspace, tasks, files, undo, bridge: "bridge" in options ? options.bridge : bridge };
   act(() => root.render(createElement(AppShell, props)));
   await settle();
   await settle(SCAN_DELAY_MS);

@@ -8,6 +8,8 @@ import { copyName, withNoteExtension, withoutNoteEnding } from "../notes/noteNam
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
 import type { Entry, Folder, Note, RecoveredDraft } from "./records";
+import type { FileChange } from "./listingChanges";
+import { nearestFolder } from "./nearestFolder";
 import { Store } from "./store";
 import {
   folderReset,
@@ -168,6 +170,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
             error: "",
           },
         });
+        this.keepSelectedFolder();
       } catch (error) {
         if (current()) this.patch({ listing: { ...this.state.listing, error: errorText(error) } });
       } finally {
@@ -203,6 +206,45 @@ export class WorkspaceStore extends Store<WorkspaceState> {
       this.generations = null;
       this.patch({ listing: { ...listing, allEntries, listedEntries } });
     }
+  }
+
+  // ---- Changes this app made to the folder's files, from the commands' own answers.
+
+  /**
+   * Takes a rename, move, delete or restore into the lists, the selected
+   * folder and the shown PDF or image, without listing again.
+   */
+  takeFileChange(change: FileChange): void {
+    const { listing, selectedFolder, assetTarget, madeFolders } = this.state;
+    const allEntries = change.entries(listing.allEntries);
+    const listedEntries = listing.listedEntries === listing.allEntries ? allEntries : change.entries(listing.listedEntries);
+    const placedFolders = madeFolders.flatMap((path) => change.place(path) ?? []);
+    const shownPath = assetTarget && change.place(assetTarget.path);
+    // The lists now differ from every listing the backend sent.
+    this.generations = null;
+    this.patch({
+      listing: { ...listing, allEntries, listedEntries },
+      madeFolders: placedFolders,
+      selectedFolder: selectedFolder === null ? null : change.place(selectedFolder),
+      ...(assetTarget && shownPath !== assetTarget.path
+        ? shownPath === null
+          ? { assetTarget: null, asset: NO_ASSET, readerOpen: false }
+          : { assetTarget: { ...assetTarget, path: shownPath } }
+        : {}),
+    });
+    this.keepSelectedFolder();
+  }
+
+  /** A folder made here: shown in the tree, and selected, though it holds no file yet. */
+  takeMadeFolder(path: string): void {
+    this.patch({ madeFolders: [...this.state.madeFolders, path], selectedFolder: path, query: "", readerFocused: false });
+  }
+
+  // A selected folder that is gone (renamed by another program, say) gives way to the nearest one left.
+  private keepSelectedFolder(): void {
+    const { selectedFolder, listing, madeFolders } = this.state;
+    const nearest = nearestFolder(selectedFolder, listing.allEntries, madeFolders);
+    if (nearest !== selectedFolder) this.patch({ selectedFolder: nearest });
   }
 
   // ---- The shown PDF or image.

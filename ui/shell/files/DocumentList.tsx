@@ -9,6 +9,8 @@ import { displayName } from "../../notes/noteNames";
 import type { Entry } from "../../state/records";
 import { searchFieldRef } from "./searchField";
 import { rovingItem, useRovingFocus } from "./useRovingFocus";
+import { useFileMenu } from "./FileMenu";
+import { cardKeys, startFileDrag, type CardActions } from "./fileCardActions";
 
 export const ROWS_PER_PAGE = 60;
 
@@ -24,7 +26,9 @@ function KindIcon({ kind }: { kind: DocumentKind }) {
 
 /** The files of the current filter, sorted and shown 60 at a time; made afresh per folder. */
 export function DocumentList() {
-  const { workspace, insideShell } = useStores();
+  const { workspace, files, insideShell } = useStores();
+  const openMenu = useFileMenu();
+  const cardActions = useMemo<CardActions>(() => ({ files, openMenu }), [files, openMenu]);
   const hasFolder = useDocument((state) => state.folder !== null);
   const busy = useDocument((state) => state.busy) || !insideShell;
   const notePath = useDocument((state) => state.note?.path ?? null);
@@ -158,6 +162,7 @@ export function DocumentList() {
             busy={busy}
             open={open}
             openToRead={openToRead}
+            actions={cardActions}
           />
         ))}
         {remaining > 0 && (
@@ -201,6 +206,7 @@ const DocumentCard = memo(function DocumentCard({
   busy,
   open,
   openToRead,
+  actions,
 }: {
   entry: Entry;
   current: boolean;
@@ -208,7 +214,9 @@ const DocumentCard = memo(function DocumentCard({
   busy: boolean;
   open: (path: string) => void;
   openToRead: (path: string) => void;
+  actions: CardActions;
 }) {
+  const target = { path: entry.path, folder: false };
   const label = entry.kind === "markdown" ? displayName(entry.name) : entry.name;
   const date = entry.modified > 0 ? new Date(entry.modified) : null;
   return (
@@ -221,8 +229,15 @@ const DocumentCard = memo(function DocumentCard({
       data-roving-key={entry.path}
       tabIndex={tabIndex}
       disabled={busy}
+      draggable={!busy}
+      onDragStart={(event) => startFileDrag(event, target)}
       onClick={() => open(entry.path)}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        actions.openMenu(target, { x: event.clientX, y: event.clientY }, event.currentTarget);
+      }}
       onKeyDown={(event: KeyboardEvent<HTMLButtonElement>) => {
+        if (cardKeys(event, target, actions)) return;
         if (event.key !== "Enter" || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
         event.preventDefault();
         openToRead(entry.path);

@@ -58,6 +58,7 @@ beforeEach(() => {
     warnings: [],
     files: 0,
     loading: false,
+    counted: true,
     error: "",
     busy: false,
     hasFolder: true,
