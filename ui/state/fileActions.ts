@@ -270,10 +270,12 @@ export class FileActions extends Store<FileActionsState> {
     return true;
   }
 
-  // One change reaches the open note, the lists and the task list together.
+  // One change reaches the task list, the lists and the open note together;
+  // the task list first, so that the open note's new path is known to it
+  // when it follows the note there (else it would scan for it).
   private take(change: FileChange): void {
-    this.documents.followFiles(change.place);
-    this.workspace.takeFileChange(change);
     this.tasks?.takeFileChange(change.place);
+    this.workspace.takeFileChange(change);
+    this.documents.followFiles(change.place);
   }
 }
