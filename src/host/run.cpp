@@ -150,7 +150,7 @@ int run(int argc, char** argv) {
   // first, on a pool thread: the window need not wait for them.
   runtime.spawn_blocking([] { remove_leftover_temp_files(); });
   Registry registry(window_shell, state, *platform->watches);
-  Dispatcher dispatcher(window_shell, state, registry, runtime);
+  Dispatcher dispatcher(window_shell, state, registry, runtime, *platform->trash);
   window_shell.set_command_handler(
       [&dispatcher](std::string_view name, const nlohmann::json& args, Responder respond) {
         return dispatcher.dispatch(name, args, std::move(respond));

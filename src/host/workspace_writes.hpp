@@ -26,4 +26,20 @@ CommandReply write_in_workspace(AppState& state, const std::string& folder, Oper
   });
 }
 
+// A change of names inside the active folder (a move, a delete, a restore, a
+// new folder), behind the guard, with the record of own writes held for its
+// whole length: `operation` (root, own writes) records what it moved, so
+// that the watcher's notices of it are not taken for outside changes; the
+// page updates from the reply.
+template <class Operation>
+CommandReply change_in_workspace(AppState& state, const std::string& folder, Operation&& operation) {
+  return state.with_lock([&](std::optional<Workspace>& workspace) -> CommandReply {
+    auto active = active_workspace(workspace, folder);
+    if (!active) return active.failure();
+    Workspace& taken = **active;
+    const auto writing = taken.own_writes->writing();
+    return operation(taken.root, *taken.own_writes);
+  });
+}
+
 }  // namespace fernleaf
