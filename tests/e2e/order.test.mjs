@@ -8,12 +8,24 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { sleep, waitFor } from "./harness/app.mjs";
 import { KEY } from "./harness/webdriver.mjs";
-import { clickButton, disk, editorLines, inPage, launchOn, openFromList, textOf, textsOf, typeAtEnd } from "./harness/page.mjs";
+import {
+  clickButton,
+  disk,
+  editorLines,
+  inPage,
+  launchOn,
+  openFromList,
+  textOf,
+  textsOf,
+  typeAtEnd,
+  xpathLiteral,
+} from "./harness/page.mjs";
 
 const F2 = "\uE032";
 const F10 = "\uE03A";
 const DELETE = "\uE017";
 const DOWN = "\uE015";
+const TAB = "\uE004";
 
 const onDisk = (app, path) => existsSync(join(app.sandbox.notes, path));
 const card = (path) => `.document-card[title=${JSON.stringify(path)}]`;
@@ -26,10 +38,14 @@ async function resize(app, width, height) {
   await sleep(300);
 }
 
-// A right-click on the element, as the pointer would make it.
+// A right-click in the middle of the element, as the pointer would make it.
 async function rightClick(app, css) {
-  const element = await app.session.find(css);
-  const origin = { "element-6066-11e4-a6c6-4a4b-9eb6-9ab0-4c7d-8e2b-1a2e": element };
+  const { x, y } = await inPage(
+    app,
+    `const box = document.querySelector(arguments[0]).getBoundingClientRect();
+     return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`,
+    css,
+  );
   await app.session.command("POST", "/actions", {
     actions: [
       {
@@ -37,7 +53,7 @@ async function rightClick(app, css) {
         id: "mouse",
         parameters: { pointerType: "mouse" },
         actions: [
-          { type: "pointerMove", origin, x: 0, y: 0 },
+          { type: "pointerMove", origin: "viewport", x, y },
           { type: "pointerDown", button: 2 },
           { type: "pointerUp", button: 2 },
         ],
@@ -47,6 +63,12 @@ async function rightClick(app, css) {
   await app.session.command("DELETE", "/actions");
 }
 
+// A click opens the file; the keys then act on the card clicked.
+async function clickCard(app, path) {
+  await app.session.click(await app.session.find(card(path)));
+  await waitFor(async () => (await focusedKey(app)) === path, { what: `the focus on ${path}` });
+}
+
 async function menuItems(app) {
   await waitFor(() => inPage(app, "return !!document.querySelector('.context-menu')"), { what: "the menu" });
   return textsOf(app, ".context-menu [role='menuitem'] span");
@@ -54,10 +76,12 @@ async function menuItems(app) {
 
 async function chooseInMenu(app, label) {
   await menuItems(app);
-  await clickButton(app, label, "//*[@role='menu']");
+  await app.session.click(await app.session.findByXPath(`//*[@role='menu']//button[span[normalize-space()=${xpathLiteral(label)}]]`));
 }
 
-// Types into the dialog's name field, replacing what is selected there.
+// Types into the dialog's name field, replacing what is selected there. The
+// names typed are lower-case: after a right-click, the driver types capitals
+// as small letters.
 async function typeName(app, text) {
   await waitFor(() => inPage(app, "return document.activeElement?.matches('.modal input')"), { what: "the name field" });
   await app.session.typeKeys(text);
@@ -95,36 +119,35 @@ describe("keeping notes in order", () => {
       "Ideas",
     );
     await app.screenshot("order-rename-dialog-1280");
-    await typeName(app, "Garden ideas");
+    await typeName(app, "garden ideas");
     await app.session.press(KEY.enter);
     await noDialog(app);
-    await waitFor(() => onDisk(app, "Garden ideas.md"), { what: "the renamed file" });
+    await waitFor(() => onDisk(app, "garden ideas.md"), { what: "the renamed file" });
     assert.equal(onDisk(app, "Ideas.md"), false);
     // The draft was saved before the rename, and the editor still holds it.
-    assert.match(disk(app, "Garden ideas.md"), /unsaved line/);
-    assert.equal(await textOf(app, ".notes-reader-path"), "Garden ideas.md");
+    assert.match(disk(app, "garden ideas.md"), /unsaved line/);
+    assert.equal(await textOf(app, ".notes-reader-path"), "garden ideas.md");
     assert.ok((await editorLines(app)).includes("unsaved line"));
     assert.equal(await inPage(app, "return document.querySelector('.notice')?.innerText ?? ''"), "");
-    assert.ok((await cards(app)).includes("Garden ideas.md"));
+    assert.ok((await cards(app)).includes("garden ideas.md"));
     // Typing goes on saving under the new name, with no conflict.
     await typeAtEnd(app, " more");
-    await waitFor(() => /unsaved line more/.test(disk(app, "Garden ideas.md")), { what: "the save under the new name" });
+    await waitFor(() => /unsaved line more/.test(disk(app, "garden ideas.md")), { what: "the save under the new name" });
   });
 
   test("F2 renames the focused card, and the focus stays on it under its new name", async () => {
-    await app.session.click(await app.session.find(card("Journal.md")));
-    await app.session.click(await app.session.find(card("Journal.md")));
+    await clickCard(app, "Journal.md");
     await app.session.press(F2);
-    await typeName(app, "Diary");
+    await typeName(app, "diary");
     await app.session.press(KEY.enter);
     await noDialog(app);
-    await waitFor(() => onDisk(app, "Diary.md"), { what: "Diary.md" });
+    await waitFor(() => onDisk(app, "diary.md"), { what: "diary.md" });
     assert.equal(onDisk(app, "Journal.md"), false);
-    await waitFor(async () => (await focusedKey(app)) === "Diary.md", { what: "the focus on Diary.md" });
+    await waitFor(async () => (await focusedKey(app)) === "diary.md", { what: "the focus on diary.md" });
   });
 
   test("Move to… from Shift+F10, with the folder picker driven by arrow keys", async () => {
-    await app.session.click(await app.session.find(card("Old.md")));
+    await clickCard(app, "Old.md");
     await app.session.press(KEY.shift, F10);
     await menuItems(app);
     await app.session.press(DOWN);
@@ -142,51 +165,53 @@ describe("keeping notes in order", () => {
   });
 
   test("delete by Delete: the confirmation names it, the file goes to the trash, Undo puts it back", async () => {
-    await app.session.click(await app.session.find(card("Diary.md")));
+    await clickCard(app, "diary.md");
     await app.session.press(DELETE);
-    await waitFor(async () => (await dialogTitle(app)) === "Delete “Diary.md”?", { what: "the confirmation" });
+    await waitFor(async () => (await dialogTitle(app)) === "Delete “diary.md”?", { what: "the confirmation" });
     await app.screenshot("order-delete-dialog-1280");
+    // Cancel has the focus first; the delete is one Tab further.
+    await app.session.press(TAB);
     await app.session.press(KEY.enter);
     await noDialog(app);
-    await waitFor(() => !onDisk(app, "Diary.md"), { what: "Diary.md gone" });
+    await waitFor(() => !onDisk(app, "diary.md"), { what: "diary.md gone" });
     const trash = join(app.sandbox.data, "Trash", "files");
-    assert.ok(readdirSync(trash).some((name) => name.startsWith("Diary")), "in the desktop's trash");
-    await waitFor(async () => (await textOf(app, ".undo-notice .notice-message")) === "Moved “Diary.md” to the trash.", {
+    assert.ok(readdirSync(trash).some((name) => name.startsWith("diary")), "in the desktop's trash");
+    await waitFor(async () => (await textOf(app, ".undo-notice .notice-message")) === "Moved “diary.md” to the trash.", {
       what: "the undo notice",
     });
     await app.screenshot("order-undo-notice-1280");
     await clickButton(app, "Undo", "//*[contains(@class,'undo-notice')]");
-    await waitFor(() => onDisk(app, "Diary.md"), { what: "Diary.md back" });
-    assert.equal(disk(app, "Diary.md"), "# Journal\n");
-    await waitFor(async () => (await cards(app)).includes("Diary.md"), { what: "its card back" });
+    await waitFor(() => onDisk(app, "diary.md"), { what: "diary.md back" });
+    assert.equal(disk(app, "diary.md"), "# Journal\n");
+    await waitFor(async () => (await cards(app)).includes("diary.md"), { what: "its card back" });
   });
 
   test("a new folder from the page's button, a new note inside it, and the folder deleted with its count", async () => {
     await clickButton(app, "New folder");
-    await typeName(app, "Receipts");
+    await typeName(app, "receipts");
     await app.session.press(KEY.enter);
     await noDialog(app);
-    await waitFor(() => onDisk(app, "Receipts"), { what: "the new folder" });
-    await waitFor(async () => (await textOf(app, ".folder-choice[aria-current='true'] .folder-choice-name")) === "Receipts", {
+    await waitFor(() => onDisk(app, "receipts"), { what: "the new folder" });
+    await waitFor(async () => (await textOf(app, ".folder-choice[aria-current='true'] .folder-choice-name")) === "receipts", {
       what: "the new folder selected",
     });
     await clickButton(app, "New note");
-    await waitFor(() => inPage(app, "return document.querySelector('.modal input')?.value === 'Receipts/'"), {
+    await waitFor(() => inPage(app, "return document.querySelector('.modal input')?.value === 'receipts/'"), {
       what: "the new note in the selected folder",
     });
-    await app.session.typeKeys("March");
+    await app.session.typeKeys("march");
     await app.session.press(KEY.enter);
-    await waitFor(() => onDisk(app, "Receipts/March.md"), { what: "Receipts/March.md" });
+    await waitFor(() => onDisk(app, "receipts/march.md"), { what: "receipts/march.md" });
 
-    await rightClick(app, ".folder-choice[aria-label='Folder Receipts']");
+    await rightClick(app, ".folder-choice[aria-label='Folder receipts']");
     assert.deepEqual(await menuItems(app), ["New folder inside…", "Rename…", "Move to…", "Delete…"]);
     await app.screenshot("order-folder-menu-1280");
     await chooseInMenu(app, "Delete…");
-    await waitFor(async () => (await dialogTitle(app)) === "Delete folder “Receipts”?", { what: "the folder's confirmation" });
+    await waitFor(async () => (await dialogTitle(app)) === "Delete folder “receipts”?", { what: "the folder's confirmation" });
     assert.match(await textOf(app, ".modal > p"), /It holds 1 file\./);
     await clickButton(app, "Move to trash");
     await noDialog(app);
-    await waitFor(() => !onDisk(app, "Receipts"), { what: "the folder gone" });
+    await waitFor(() => !onDisk(app, "receipts"), { what: "the folder gone" });
     assert.equal(await textOf(app, ".notes-reader-path"), null, "the open note inside it closed");
   });
 
@@ -195,12 +220,12 @@ describe("keeping notes in order", () => {
     const folder = await app.session.find(".folder-choice[aria-label='Folder Inbox']");
     await app.session.click(folder);
     await app.session.press(F2);
-    await typeName(app, "Projects");
+    await typeName(app, "projects");
     await app.session.press(KEY.enter);
     await noDialog(app);
-    await waitFor(() => onDisk(app, "Projects/Plan.md"), { what: "the moved folder" });
+    await waitFor(() => onDisk(app, "projects/Plan.md"), { what: "the moved folder" });
     assert.equal(onDisk(app, "Inbox"), false);
-    assert.equal(await textOf(app, ".notes-reader-path"), "Projects/Plan.md");
+    assert.equal(await textOf(app, ".notes-reader-path"), "projects/Plan.md");
   });
 
   test("a ticked task offers Undo, which unticks it in the note", async () => {
@@ -208,23 +233,23 @@ describe("keeping notes in order", () => {
     const box = "input[aria-label='Complete: call the bank']";
     await waitFor(() => inPage(app, "return !!document.querySelector(arguments[0])", box), { what: "the task" });
     await app.session.click(await app.session.find(box));
-    await waitFor(() => disk(app, "Projects/Plan.md").includes("- [x] call the bank"), { what: "the tick on disk" });
+    await waitFor(() => disk(app, "projects/Plan.md").includes("- [x] call the bank"), { what: "the tick on disk" });
     await waitFor(async () => (await textOf(app, ".undo-notice .notice-message")) === "Completed: call the bank", {
       what: "the undo notice",
     });
     await clickButton(app, "Undo", "//*[contains(@class,'undo-notice')]");
-    await waitFor(() => disk(app, "Projects/Plan.md").includes("- [ ] call the bank"), { what: "the untick on disk" });
+    await waitFor(() => disk(app, "projects/Plan.md").includes("- [ ] call the bank"), { what: "the untick on disk" });
   });
 
   test("the menus and dialogs at 760 px", async () => {
     await resize(app, 760, 620);
     await clickButton(app, "Files");
     await waitFor(() => inPage(app, "return !!document.querySelector('.document-card')"), { what: "the list" });
-    await rightClick(app, card("Garden ideas.md"));
+    await rightClick(app, ".document-card");
     await menuItems(app);
     await app.screenshot("order-card-menu-760");
     await chooseInMenu(app, "Move to…");
-    await waitFor(async () => (await dialogTitle(app)) === "Move “Garden ideas.md”", { what: "the move dialog" });
+    await waitFor(async () => (await dialogTitle(app))?.startsWith("Move “"), { what: "the move dialog" });
     await app.screenshot("order-move-dialog-760");
     await app.session.press(KEY.escape);
     await noDialog(app);

@@ -51,7 +51,18 @@ export function DocumentList() {
   const loading = listing.loading || starting || (hasFolder && !answered && listing.error === "");
   const entries = answered ? listing.listedEntries : NO_ENTRIES;
   const { error, warnings } = listing;
-  const open = useCallback((path: string) => void workspace.openPath(path), [workspace]);
+  // The card is disabled while the file opens, which takes the focus from it:
+  // it comes back, so that the keys (F2, Delete, the menu) act on the file clicked.
+  const open = useCallback(
+    async (path: string) => {
+      await workspace.openPath(path);
+      requestAnimationFrame(() => {
+        if (document.activeElement !== document.body || !rows.current) return;
+        rovingItem(rows.current, path)?.focus();
+      });
+    },
+    [workspace],
+  );
   // Enter opens the file and goes on into its editor or viewer.
   const openToRead = useCallback(
     async (path: string) => {
@@ -212,7 +223,7 @@ const DocumentCard = memo(function DocumentCard({
   current: boolean;
   tabIndex: number;
   busy: boolean;
-  open: (path: string) => void;
+  open: (path: string) => unknown;
   openToRead: (path: string) => void;
   actions: CardActions;
 }) {
