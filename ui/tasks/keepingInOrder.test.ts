@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+// The file actions with the stores they change, the task list among them:
+// each command's answer reaches the open note, the lists and the tasks.
 import { documentKind } from "../notes/documentKind";
-import { TaskTracker, SCAN_DELAY_MS } from "../tasks/taskTracker";
-import { DocumentStore } from "./documentStore";
-import { FileActions } from "./fileActions";
-import { readPreferences } from "./preferences";
-import type { Entry } from "./records";
-import { FakeNotesApi } from "./testing/fakeNotesApi";
-import { UNDO_SHOWN_MS, UndoNotice } from "./undoNotice";
-import { WorkspaceStore } from "./workspaceStore";
+import { DocumentStore } from "../state/documentStore";
+import { FileActions } from "../state/fileActions";
+import { readPreferences } from "../state/preferences";
+import type { Entry } from "../state/records";
+import { FakeNotesApi } from "../state/testing/fakeNotesApi";
+import { UNDO_SHOWN_MS, UndoNotice } from "../state/undoNotice";
+import { WorkspaceStore } from "../state/workspaceStore";
+import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
 
 const entry = (path: string, modified = 1000): Entry => ({
   path,
