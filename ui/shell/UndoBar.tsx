@@ -2,14 +2,14 @@ import { X } from "lucide-react";
 import { useStore } from "../state/useStore";
 import { useStores } from "./stores";
 
-/** What was just done, with "Undo" for a few seconds; under the top bar, in the notice's look. */
+/** What was just done, with "Undo" for a few seconds; under the top bar, in the look of the error notice. */
 export function UndoBar() {
   const { undo } = useStores();
   const offer = useStore(undo, (state) => state.offer);
   const undoing = useStore(undo, (state) => state.undoing);
   if (!offer) return null;
   return (
-    <div role="status" className="notice undo-notice">
+    <div role="status" className="undo-notice">
       <span className="notice-message">{offer.message}</span>
       <div className="notice-actions">
         {offer.undoable && (
