@@ -51,7 +51,7 @@ Result<bool> has_revision(const Placed& note, const std::string& expected) {
 }
 
 Result<Location> place_new(const std::filesystem::path& root, const std::string& relative, const Wording& words) {
-  if (!portable_relative(relative)) return fail(ErrorCode::InvalidName, "Choose a valid cross-platform filename.");
+  if (!portable_relative(relative)) return fail(ErrorCode::InvalidName, kNotPortable);
   return locate_entry(root, relative, Existing::New, words);
 }
 

@@ -31,6 +31,9 @@ Result<void> still_as_seen(const Placed& file, const SeenAs& seen) {
   return {};
 }
 
+// The trash takes a path, not a descriptor: the path was checked an instant
+// before, and the trash finds what it took by identity, so a file swapped in
+// meanwhile goes to the trash (nothing is lost) but gets no undo.
 Result<Trashed> trash_placed(const Placed& placed, const std::string& relative, TrashPort& trash) {
   const std::filesystem::path place = absolute_place(placed.place);
   auto name = trash.trash(place, placed.identity);

@@ -23,8 +23,10 @@
 namespace fernleaf::files {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSkippedFolders{".git", ".trash", ".obsidian",
-                                                          "node_modules"};
+// ".stversions" holds Syncthing's old versions of notes: searching them or
+// listing their tasks would show every old version as a note of its own.
+constexpr std::array<std::string_view, 5> kSkippedFolders{".git", ".trash", ".obsidian", "node_modules",
+                                                          ".stversions"};
 
 // One folder's share of the walk, its items in the order the folder listed
 // them. A sub-folder is an item that stands for everything found below it.
@@ -208,6 +210,7 @@ class ParallelWalk {
           break;
         case Folder::Item::Kind::Folder: {
           std::unique_ptr<Folder>& child = folder.children[item.index];
+          if (visitor_.folder) visitor_.folder(child->relative);
           stack.push_back({child.get(), 0, &child});
           break;
         }

@@ -8,6 +8,7 @@
 #include "files/note_json.hpp"
 #include "files/store.hpp"
 #include "files/task_toggle.hpp"
+#include "host/browser_address.hpp"
 #include "host/name_changes.hpp"
 #include "host/recovered_drafts.hpp"
 #include "host/workspace_listing.hpp"
@@ -315,6 +316,10 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"folder", "path"}, [&](auto a) {
       runtime.spawn([&state, respond, a] { answer(respond, [&] { return create_folder_command(state, {a[0], a[1]}); }); });
     });
+  } else if (name == "list_folders") {
+    with_args(std::array{"folder"}, [&](auto a) {
+      runtime.spawn_blocking([&state, respond, a] { answer(respond, [&] { return list_folders_command(state, a[0]); }); });
+    });
   } else if (name == "count_files") {
     with_args(std::array{"folder", "path"}, [&](auto a) {
       runtime.spawn_blocking([&state, respond, a] {
@@ -381,6 +386,15 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
           if (auto forgotten = drafts->forget(a[0]); !forgotten) return forgotten.failure();
           return ordered(nullptr);
         });
+      });
+    });
+  } else if (name == "open_in_browser") {
+    // The page asks only on the person's choice; the address is checked here
+    // all the same, so that no page hands the desktop a file or a script.
+    with_args(std::array{"url"}, [&](auto a) {
+      if (auto checked = check_browser_address(a[0]); !checked) return deliver(respond, checked.failure());
+      app.open_in_browser(a[0], [respond](Result<void> opened) {
+        deliver(respond, opened ? CommandReply(ordered(nullptr)) : CommandReply(opened.failure()));
       });
     });
   } else {

@@ -1,6 +1,7 @@
 #pragma once
-// The command table: ten named commands with string arguments, each answered
-// once with a JSON value or a message.
+// The command table: named commands with JSON arguments, each answered once
+// with a JSON value or a failure (a code and a message). README.md lists
+// them.
 
 #include <functional>
 #include <string>

@@ -29,6 +29,22 @@ ordered path_reply(const std::string& path) {
   return out;
 }
 
+// A read that walks a folder, however large: the root is taken behind the
+// guard and the walk runs without the lock, so that saves do not wait behind
+// it, as they do not behind a listing; answered only while the folder is
+// still the active one.
+template <class Operation>
+CommandReply walk_in_workspace(AppState& state, const std::string& folder, Operation&& operation) {
+  auto root = in_workspace(state, folder, [](const std::filesystem::path& root) -> Result<std::filesystem::path> {
+    return root;
+  });
+  if (!root) return root.failure();
+  CommandReply reply = operation(*root);
+  auto still = in_workspace(state, folder, [](const std::filesystem::path&) -> Result<bool> { return true; });
+  if (!still) return still.failure();
+  return reply;
+}
+
 }  // namespace
 
 CommandReply move_file_command(AppState& state, const Named& file, const std::string& to,
@@ -53,8 +69,18 @@ CommandReply create_folder_command(AppState& state, const Named& folder) {
   });
 }
 
+CommandReply list_folders_command(AppState& state, const std::string& folder) {
+  return walk_in_workspace(state, folder, [&](const std::filesystem::path& root) -> CommandReply {
+    auto folders = files::list_folders(root);
+    if (!folders) return folders.failure();
+    ordered out = ordered::object();
+    out["folders"] = *folders;
+    return out;
+  });
+}
+
 CommandReply count_files_command(AppState& state, const Named& folder) {
-  return in_workspace(state, folder.folder, [&](const auto& root) -> CommandReply {
+  return walk_in_workspace(state, folder.folder, [&](const std::filesystem::path& root) -> CommandReply {
     auto count = files::count_files(root, folder.path);
     if (!count) return count.failure();
     ordered out = path_reply(folder.path);

@@ -25,6 +25,7 @@ CommandReply move_file_command(AppState& state, const Named& file, const std::st
                                const std::optional<std::string>& revision);
 CommandReply move_folder_command(AppState& state, const Named& folder, const std::string& to);
 CommandReply create_folder_command(AppState& state, const Named& folder);
+CommandReply list_folders_command(AppState& state, const std::string& folder);
 CommandReply count_files_command(AppState& state, const Named& folder);
 CommandReply delete_file_command(AppState& state, const Named& file, const files::SeenAs& seen,
                                  files::TrashPort& trash);

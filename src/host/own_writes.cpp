@@ -4,9 +4,9 @@
 
 #include "files/note_text.hpp"
 #include "files/revision.hpp"
+#include "host/passing_files.hpp"
 #include "support/file_time.hpp"
 #include "support/system_calls.hpp"
-#include "support/temp_file.hpp"
 
 namespace fernleaf {
 namespace {
@@ -47,7 +47,7 @@ bool OwnWrites::only_own(const ChangeNotice& notice) {
   { std::lock_guard wait(writing_); }
   std::lock_guard lock(mutex_);
   for (const auto& path : notice.paths) {
-    if (is_temp_file_name(path.filename().native())) continue;
+    if (passing_file(path)) continue;
     const auto found = written_.find(path.native());
     if (found == written_.end()) return false;
     // Looked at now: a change after the write shows in the change time.

@@ -330,6 +330,15 @@ Result<int> poll(std::span<pollfd> descriptors, int timeout_ms) {
   return ready;
 }
 
+Failure exec(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  if (has_nul(program.native())) return os_failure(EINVAL);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  return os_failure(errno);
+}
+
 Result<struct statfs> statfs(const std::filesystem::path& path) {
   if (has_nul(path.native())) return os_failure(EINVAL);
   struct statfs info {};

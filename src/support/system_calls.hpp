@@ -133,4 +133,8 @@ Result<struct statfs> statfs(const std::filesystem::path& path);
 // HOME says.
 Result<std::filesystem::path> account_home();
 
+// execv(2): this process becomes `program` with `arguments` (the first is its
+// name). Returns only on failure.
+Failure exec(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
 }  // namespace fernleaf::sys

@@ -245,7 +245,7 @@ TEST(Move, CreatesAFolderOnlyWhereTheNameIsFree) {
   }
 }
 
-TEST(Move, CountsTheFilesAListingShowsBelowAFolder) {
+TEST(Move, CountsTheFilesAListingShowsBelowAFolderAndListsEveryFolder) {
   Layout layout;
   const TempFolder& root = layout.root;
   root.write("Sub/Deeper/a.md", "a");
@@ -262,6 +262,12 @@ TEST(Move, CountsTheFilesAListingShowsBelowAFolder) {
   EXPECT_EQ(count_files(root.path(), "OutDir").error(), "This path points outside your notes folder.");
   EXPECT_EQ(count_files(root.path(), "SubLink").error(), "Symbolic-link folders are not supported.");
   EXPECT_EQ(count_files(root.path(), "Plan.md").error(), "This is not a folder.");
+
+  // Every folder, the empty one too; not the skipped one, not the links.
+  auto folders = list_folders(root.path());
+  ASSERT_TRUE(folders) << folders.error();
+  EXPECT_EQ(std::set<std::string>(folders->begin(), folders->end()),
+            (std::set<std::string>{"Empty", "Folder.md", "Sub", "Sub/Deeper"}));
 }
 
 // A folder of the notes folder that is another file system (a tmpfs mounted

@@ -77,6 +77,7 @@ TEST_F(OrderCommandsTest, AnswersWhatThePageNeedsAndOwnChangesAreNotEchoed) {
   EXPECT_EQ(call("move_folder", {{"path", "Sub"}, {"to", "Archive/Sub"}}),
             R"({"from":"Sub","path":"Archive/Sub","entry":null})");
   EXPECT_EQ(call("count_files", {{"path", "Archive"}}), R"({"path":"Archive","files":2})");
+  EXPECT_EQ(call("list_folders", nlohmann::json::object()), R"({"folders":["Archive","Archive/Sub"]})");
   EXPECT_EQ(fs::exists(notes / "Archive/Sub/Plan 2.md") && fs::exists(notes / "Archive/Sub/Old.md"), true);
 
   const auto deleted = nlohmann::json::parse(call("delete_file", {{"path", "Archive/Sub/Plan 2.md"}, {"revision", files::revision("plan")}}));
@@ -87,13 +88,23 @@ TEST_F(OrderCommandsTest, AnswersWhatThePageNeedsAndOwnChangesAreNotEchoed) {
   EXPECT_EQ(nlohmann::json::parse(restored)["entry"]["name"], "Plan 2.md") << restored;
   EXPECT_EQ(temp.read("notes/Archive/Sub/Plan 2.md"), "plan");
 
+  const auto folder_deleted = nlohmann::json::parse(call("delete_folder", {{"path", "Archive/Sub"}, {"files", 2}}));
+  ASSERT_TRUE(folder_deleted["trash"].is_string()) << folder_deleted.dump();
+  EXPECT_FALSE(fs::exists(notes / "Archive/Sub"));
+
   settle();
   EXPECT_EQ(page_events(), quiet) << "the app's own moves were echoed";
 
+  // A folder put back is new to the watcher, which reports what it holds: the page lists it again anyway.
+  call("restore_deleted", {{"path", "Archive/Sub"}, {"trash", folder_deleted["trash"]}});
+  EXPECT_EQ(temp.read("notes/Archive/Sub/Old.md"), "old");
+  settle();
+  const size_t after_restore = page_events();
+
   // Another program's rename of the same kind still reaches the page.
   fs::rename(notes / "Archive/Sub/Old.md", notes / "Archive/Old.md");
-  for (int i = 0; i < 500 && page_events() == quiet; ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_GT(page_events(), quiet);
+  for (int i = 0; i < 500 && page_events() == after_restore; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_GT(page_events(), after_restore);
 }
 
 TEST_F(OrderCommandsTest, ArgumentsAndFailuresCarryTheirCodes) {

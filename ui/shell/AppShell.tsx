@@ -16,6 +16,7 @@ import { ReaderPane } from "./reader/ReaderPane";
 import { keyHandler, sheetKeyHandler } from "./shortcuts";
 import type { DocumentStore } from "../state/documentStore";
 import type { FileActions } from "../state/fileActions";
+import { followDocuments } from "../state/followDocuments";
 import type { UndoNotice } from "../state/undoNotice";
 import { StoresContext, useTasks, useWorkspace, type Stores } from "./stores";
 import type { WorkspaceStore } from "../state/workspaceStore";
@@ -41,8 +42,7 @@ export function AppShell({ documents, workspace, tasks, files, undo, bridge }: A
 
   const frame = useRef<HTMLDivElement>(null);
 
-  useEffect(() => workspace.attach(), [workspace]);
-  useEffect(() => tasks.attach(), [tasks]);
+  useEffect(() => followDocuments(documents, [workspace, tasks]), [documents, workspace, tasks]);
   useEffect(() => (bridge ? tasks.listen(bridge) : undefined), [bridge, tasks]);
   useEffect(() => void workspace.start(insideShell), [workspace, insideShell]);
   useEffect(() => (bridge ? listenToBackend(bridge, workspace, documents) : undefined), [bridge, workspace, documents]);

@@ -1,14 +1,29 @@
 import type { Entry } from "./records";
 import { compareText } from "../notes/textOrder";
+import { copiesUnderOriginals } from "./conflictCopies";
 
 export type SortOrder = "recent" | "name";
 
 export const RECENT_LIMIT = 50;
 
-const byName = (a: Entry, b: Entry) => compareText(a.name, b.name) || compareText(a.path, b.path);
-const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);
+const textOrder = (a: Entry, b: Entry) => compareText(a.name, b.name) || compareText(a.path, b.path);
 
-/** The files the list shows, in order: filtered by folder, sorted, capped when recent. */
+/**
+ * Each listed path's place in name order, remembered between listings: a
+ * save or a tick changes one entry's time, and comparing 38,000 names with
+ * the collator afresh took longer than the save. A path not seen before
+ * sorts the list again.
+ */
+let nameRanks = new Map<string, number>();
+
+function rankedByName(entries: readonly Entry[]): Map<string, number> {
+  if (entries.every((entry) => nameRanks.has(entry.path))) return nameRanks;
+  const sorted = [...entries].sort(textOrder);
+  nameRanks = new Map(sorted.map((entry, rank) => [entry.path, rank]));
+  return nameRanks;
+}
+
+/** The files the list shows, in order: filtered by folder, sorted (a conflict copy under its original), capped when recent. */
 export function visibleEntries(
   entries: readonly Entry[],
   selectedFolder: string | null,
@@ -17,7 +32,10 @@ export function visibleEntries(
 ): Entry[] {
   const inFolder =
     selectedFolder === null ? [...entries] : entries.filter((e) => e.path.startsWith(selectedFolder + "/"));
-  const sorted = inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName);
+  const ranks = rankedByName(entries);
+  const byName = (a: Entry, b: Entry) => ranks.get(a.path)! - ranks.get(b.path)!;
+  const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);
+  const sorted = copiesUnderOriginals(inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName));
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : sorted;
 }
 

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { documentKind } from "../notes/documentKind";
 import { DocumentStore } from "../state/documentStore";
 import { FileActions } from "../state/fileActions";
+import { followDocuments } from "../state/followDocuments";
 import { readPreferences } from "../state/preferences";
 import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
@@ -41,7 +42,7 @@ beforeEach(async () => {
   tasks = new TaskTracker(api, documents, SCAN_DELAY_MS, undo);
   workspace = new WorkspaceStore(api, documents, null, readPreferences(null), tasks);
   files = new FileActions(api, documents, workspace, tasks, undo);
-  stop = [workspace.attach(), tasks.attach()];
+  stop = [followDocuments(documents, [workspace, tasks])];
   await workspace.start(true);
   await vi.advanceTimersByTimeAsync(SCAN_DELAY_MS);
 });

@@ -6,6 +6,8 @@ import type { ChangeSet, Compartment, Extension, Text } from "@codemirror/state"
 import { EDITOR_DESCRIPTION } from "../leavingEditors";
 import { drawSelection, EditorView, highlightActiveLine, keymap, placeholder } from "@codemirror/view";
 
+import { spellingExclusions } from "./spellingExclusions";
+
 export const EMPTY_NOTE_PLACEHOLDER = "A little space for a new thought…";
 
 const sourceEditorTheme = EditorView.theme({
@@ -49,6 +51,7 @@ export function sourceEditorExtensions({ editability, disabled, onDocumentChange
     markdown(),
     syntaxHighlighting(defaultHighlightStyle),
     highlightSelectionMatches(),
+    spellingExclusions,
     EditorView.lineWrapping,
     placeholder(EMPTY_NOTE_PLACEHOLDER),
     keymap.of([indentWithTab, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),

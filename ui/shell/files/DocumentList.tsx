@@ -7,6 +7,7 @@ import { listStatus, listTitle } from "./documentListText";
 import { visibleEntries, type SortOrder } from "../../state/documentOrder";
 import { displayName } from "../../notes/noteNames";
 import type { Entry } from "../../state/records";
+import { ConflictCopyBadge } from "./ConflictCopyBadge";
 import { searchFieldRef } from "./searchField";
 import { rovingItem, useRovingFocus } from "./useRovingFocus";
 import { useFileMenu } from "./FileMenu";
@@ -233,7 +234,7 @@ const DocumentCard = memo(function DocumentCard({
   return (
     <button
       type="button"
-      className="document-card"
+      className={entry.conflict_of !== undefined ? "document-card conflict-copy" : "document-card"}
       aria-label={label}
       title={entry.path}
       aria-current={current ? "true" : undefined}
@@ -258,6 +259,7 @@ const DocumentCard = memo(function DocumentCard({
       <span className="document-card-text">
         <strong>{label}</strong>
         <small>{entry.path}</small>
+        {entry.conflict_of !== undefined && <ConflictCopyBadge entry={entry} />}
         {entry.snippet && <span className="document-snippet">{entry.snippet}</span>}
         {date && (
           <time dateTime={date.toISOString()} title={fullDateFormat.format(date)}>

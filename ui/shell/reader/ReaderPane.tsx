@@ -4,6 +4,9 @@ import { AssetViewer } from "../../editing/viewer/AssetViewer";
 import { useDocument, useStores, useWorkspace } from "../stores";
 import { placeBelow } from "../ContextMenu";
 import { useFileMenu } from "../files/FileMenu";
+import { useStore } from "../../state/useStore";
+import { CompareView } from "./CompareView";
+import { ConflictBar } from "./ConflictBar";
 import { EditingArea } from "./EditingArea";
 import { EditingControls } from "./EditingControls";
 import { focusWhenShown, READER_FOCUS_TARGET } from "./focusWhenShown";
@@ -87,6 +90,7 @@ export function ReaderPane() {
   const asset = useWorkspace((state) => state.asset);
   const focused = useWorkspace((state) => state.readerFocused);
   const focusRequest = useWorkspace((state) => state.focusRequest);
+  const comparing = useStore(workspace.conflicts, (state) => state.comparing !== null || state.loading || state.error !== "");
   const section = useRef<HTMLElement>(null);
   const assetPath = readerOpen && assetTarget ? assetTarget.path : null;
   const notePath = readerOpen && !assetTarget ? openNotePath : null;
@@ -132,7 +136,8 @@ export function ReaderPane() {
         <ReaderHeader path={notePath} focused={focused} toggleFocus={toggleFocus} closeDisabled={busy} close={() => void close()}>
           <EditingControls />
         </ReaderHeader>
-        <EditingArea />
+        <ConflictBar path={notePath} />
+        {comparing ? <CompareView /> : <EditingArea />}
       </section>
     );
   }
