@@ -6,7 +6,9 @@ import { DocumentStore } from "./state/documentStore";
 import { createNotesApi } from "./state/notesApi";
 import { readPreferences, type PreferenceStorage } from "./state/preferences";
 import { WorkspaceStore } from "./state/workspaceStore";
-import { TaskTracker } from "./tasks/taskTracker";
+import { FileActions } from "./state/fileActions";
+import { UndoNotice } from "./state/undoNotice";
+import { SCAN_DELAY_MS, TaskTracker } from "./tasks/taskTracker";
 import "./styles.css";
 
 function pageStorage(): PreferenceStorage | null {
@@ -22,11 +24,13 @@ const bridge = shellBridge();
 const api = createNotesApi(bridge);
 const documents = new DocumentStore(api);
 const storage = pageStorage();
-const tasks = new TaskTracker(api, documents);
+const undo = new UndoNotice();
+const tasks = new TaskTracker(api, documents, SCAN_DELAY_MS, undo);
 const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage), tasks);
+const files = new FileActions(api, documents, workspace, tasks, undo);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell documents={documents} workspace={workspace} tasks={tasks} bridge={bridge} />
+    <AppShell documents={documents} workspace={workspace} tasks={tasks} files={files} undo={undo} bridge={bridge} />
   </StrictMode>,
 );

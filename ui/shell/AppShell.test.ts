@@ -1,4 +1,6 @@
 // @vitest-environment jsdom
+import { FileActions } from "../state/fileActions";
+import { UndoNotice } from "../state/undoNotice";
 import { documentKind } from "../notes/documentKind";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -89,9 +91,11 @@ async function settle(ms = 0): Promise<void> {
 
 // Started and settled: the folder restored and listed, its tasks collected.
 async function start(options: { api?: NotesApi; bridge?: ShellBridge } = {}): Promise<void> {
-  const tasks = new TaskTracker(options.api ?? api, store);
+  const undo = new UndoNotice();
+  const tasks = new TaskTracker(options.api ?? api, store, SCAN_DELAY_MS, undo);
   const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null), tasks);
-  const props = { documents: store, workspace, tasks, bridge: "bridge" in options ? options.bridge : bridge };
+  const files = new FileActions(options.api ?? api, store, workspace, tasks, undo);
+  const props = { documents: store, workspace, tasks, files, undo, bridge: "bridge" in options ? options.bridge : bridge };
   act(() => root.render(createElement(AppShell, props)));
   await settle();
   await settle(SCAN_DELAY_MS);
@@ -244,12 +248,30 @@ describe("AppShell", () => {
     const field = container.querySelector<HTMLInputElement>(".modal input")!;
     expect(field.value).toBe("Ideas (copy).md");
     expect(document.activeElement).toBe(field);
+    // Typing replaces the name and keeps the ending.
+    expect(field.value.slice(field.selectionStart!, field.selectionEnd!)).toBe("Ideas (copy)");
     await click("Save copy");
     expect(api.files.get("Ideas (copy).md")).toBe("mine");
     expect(api.files.get("Ideas.md")).toBe("theirs");
     expect(container.querySelector(".modal")).toBeNull();
     expect(notice()).toBeNull();
     expect(container.querySelector(".notes-reader-path")?.textContent).toBe("Ideas (copy).md");
+  });
+
+  it("a card's menu opens from Shift+F10 on the first item, moves with the arrows, and Escape gives the focus back", async () => {
+    await start();
+    await click("Files");
+    const card = container.querySelector<HTMLButtonElement>('.document-card[title="Plan.md"]')!;
+    act(() => card.focus());
+    act(() => void card.dispatchEvent(new KeyboardEvent("keydown", { key: "F10", shiftKey: true, bubbles: true })));
+    const items = () => [...container.querySelectorAll<HTMLButtonElement>("[role='menuitem']")];
+    expect(items().map((item) => item.textContent)).toEqual(["Open", "Rename…F2", "Move to…", "Delete…Delete"]);
+    expect(document.activeElement).toBe(items()[0]);
+    act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "End", bubbles: true })));
+    expect(document.activeElement).toBe(items()[3]);
+    act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    expect(container.querySelector("[role='menu']")).toBeNull();
+    expect(document.activeElement).toBe(card);
   });
 
   it("names new notes from the dialog", async () => {

@@ -9,11 +9,15 @@ import { HomePage } from "./home/HomePage";
 import { recoverLostFocus } from "./lostFocus";
 import { NavigationRail } from "./NavigationRail";
 import { DialogHost } from "./NoteDialog";
+import { FileActionDialogHost } from "./FileActionDialog";
 import { Notice } from "./Notice";
+import { UndoBar } from "./UndoBar";
 import { ReaderPane } from "./reader/ReaderPane";
-import { keyHandler } from "./shortcuts";
+import { keyHandler, sheetKeyHandler } from "./shortcuts";
 import type { DocumentStore } from "../state/documentStore";
+import type { FileActions } from "../state/fileActions";
 import { followDocuments } from "../state/followDocuments";
+import type { UndoNotice } from "../state/undoNotice";
 import { StoresContext, useTasks, useWorkspace, type Stores } from "./stores";
 import type { WorkspaceStore } from "../state/workspaceStore";
 import { TopBar } from "./TopBar";
@@ -22,16 +26,18 @@ export interface AppShellProps {
   documents: DocumentStore;
   workspace: WorkspaceStore;
   tasks: TaskTracker;
+  files: FileActions;
+  undo: UndoNotice;
   /** The window shell's page API; absent in a plain browser. */
   bridge: ShellBridge | undefined;
 }
 
 /** The root view: wires the stores to the window's events and keys, and lays out the frame. */
-export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps) {
+export function AppShell({ documents, workspace, tasks, files, undo, bridge }: AppShellProps) {
   const insideShell = bridge !== undefined;
   const stores = useMemo<Stores>(
-    () => ({ documents, workspace, tasks, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
-    [documents, workspace, tasks, insideShell, bridge],
+    () => ({ documents, workspace, tasks, files, undo, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
+    [documents, workspace, tasks, files, undo, insideShell, bridge],
   );
 
   const frame = useRef<HTMLDivElement>(null);
@@ -42,8 +48,13 @@ export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps)
   useEffect(() => (bridge ? listenToBackend(bridge, workspace, documents) : undefined), [bridge, workspace, documents]);
   useEffect(() => {
     const onKeyDown = keyHandler(workspace, documents, () => searchFieldRef.current?.focus());
+    const onSheetKey = sheetKeyHandler(workspace);
     window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
+    window.addEventListener("keydown", onSheetKey, true);
+    return () => {
+      window.removeEventListener("keydown", onKeyDown);
+      window.removeEventListener("keydown", onSheetKey, true);
+    };
   }, [workspace, documents]);
   useEffect(
     () => (frame.current ? recoverLostFocus(frame.current, () => workspace.getSnapshot().focusRequest !== null) : undefined),
@@ -57,9 +68,11 @@ export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps)
         <main className="main-panel">
           <TopBar />
           <Notice />
+          <UndoBar />
           <CurrentPage />
         </main>
         <DialogHost />
+        <FileActionDialogHost />
       </div>
     </StoresContext.Provider>
   );

@@ -1,12 +1,14 @@
 import { FilePlus } from "lucide-react";
-import { useCallback, useEffect, useId, useLayoutEffect, useRef, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useId, useLayoutEffect, useRef } from "react";
+import { focusNameField, trapTab } from "./dialogFocus";
+import { ShortcutSheet } from "./ShortcutSheet";
 import type { Dialog } from "../state/pages";
 import { useDocument, useStores, useWorkspace } from "./stores";
 
 const NAME_HELP =
   "Give your Markdown note a name. You can include an existing subfolder, like Ideas/First thought.md.";
 
-const DIALOGS: Record<Dialog, { title: string; text: string; submit: string }> = {
+const DIALOGS: Record<Exclude<Dialog, "shortcuts">, { title: string; text: string; submit: string }> = {
   new: { title: "A new place to begin", text: NAME_HELP, submit: "Create note" },
   copy: { title: "Keep your draft as a copy", text: NAME_HELP, submit: "Save copy" },
   reload: {
@@ -27,7 +29,7 @@ const DIALOGS: Record<Dialog, { title: string; text: string; submit: string }> =
 };
 
 export interface NoteDialogProps {
-  dialog: Dialog;
+  dialog: Exclude<Dialog, "shortcuts">;
   /** Whether a view is about to place the focus itself once the dialog has gone (a new note's editor). */
   focusClaimed?: () => boolean;
   name: string;
@@ -36,24 +38,6 @@ export interface NoteDialogProps {
   setName: (name: string) => void;
   cancel: () => void;
   submit: () => void;
-}
-
-/** Keeps Tab and Shift+Tab among the dialog's fields and enabled buttons. */
-function trapTab(event: KeyboardEvent<HTMLFormElement>): void {
-  if (event.key !== "Tab") return;
-  const stops = [...event.currentTarget.querySelectorAll<HTMLInputElement | HTMLButtonElement>("input, button")].filter(
-    (element) => !element.disabled,
-  );
-  if (stops.length === 0) return;
-  const first = stops[0];
-  const last = stops[stops.length - 1];
-  const wrapTo = event.shiftKey
-    ? document.activeElement === first && last
-    : document.activeElement === last && first;
-  if (wrapTo) {
-    event.preventDefault();
-    wrapTo.focus();
-  }
 }
 
 /** The new-note, save-copy and reload dialogs; mounted afresh for each opening. */
@@ -74,7 +58,8 @@ export function NoteDialog({ dialog, focusClaimed, name, error, busy, setName, c
   }, [focusClaimed]);
 
   useEffect(() => {
-    (hasName ? field.current : cancelButton.current)?.focus();
+    if (hasName && field.current) focusNameField(field.current);
+    else cancelButton.current?.focus();
   }, [hasName]);
 
   return (
@@ -136,6 +121,7 @@ export function DialogHost() {
   const busy = useDocument((state) => state.busy);
   const focusClaimed = useCallback(() => workspace.getSnapshot().focusRequest !== null, [workspace]);
   if (!dialog) return null;
+  if (dialog.kind === "shortcuts") return <ShortcutSheet close={() => workspace.closeDialog()} />;
   return (
     <NoteDialog
       key={dialog.kind}

@@ -2,7 +2,7 @@
 import type { DocumentStore } from "../state/documentStore";
 import type { WorkspaceStore } from "../state/workspaceStore";
 
-export type Shortcut = "close-dialog" | "save" | "toggle-preview" | "find-files" | "new-note";
+export type Shortcut = "close-dialog" | "save" | "toggle-preview" | "find-files" | "new-note" | "show-shortcuts";
 
 export interface KeyPress {
   key: string;
@@ -23,6 +23,8 @@ export function shortcutFor({ key, metaKey, ctrlKey, shiftKey }: KeyPress): Shor
       return shiftKey ? "toggle-preview" : null;
     case "f":
       return shiftKey ? "find-files" : null;
+    case "/":
+      return "show-shortcuts";
     default:
       return null;
   }
@@ -51,5 +53,19 @@ export function keyHandler(workspace: WorkspaceStore, documents: DocumentStore, 
         if (workspace.newNoteShortcut()) event.preventDefault();
         return;
     }
+  };
+}
+
+/**
+ * Ctrl+/ shows the shortcut sheet. Taken before the page's elements see it
+ * (a window listener in the capture phase): the Markdown editor would
+ * otherwise comment out the line.
+ */
+export function sheetKeyHandler(workspace: WorkspaceStore) {
+  return (event: KeyboardEvent): void => {
+    if (shortcutFor(event) !== "show-shortcuts") return;
+    event.preventDefault();
+    event.stopPropagation();
+    workspace.openDialog("shortcuts");
   };
 }

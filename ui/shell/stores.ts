@@ -1,6 +1,8 @@
 import { createContext, useContext } from "react";
 import type { TaskTracker, TaskTrackerState } from "../tasks/taskTracker";
 import type { DocumentState, DocumentStore } from "../state/documentStore";
+import type { FileActions, FileActionsState } from "../state/fileActions";
+import type { UndoNotice } from "../state/undoNotice";
 import { useStore, type Equality } from "../state/useStore";
 import type { WorkspaceState } from "../state/workspaceState";
 import type { WorkspaceStore } from "../state/workspaceStore";
@@ -10,6 +12,8 @@ export interface Stores {
   readonly documents: DocumentStore;
   readonly workspace: WorkspaceStore;
   readonly tasks: TaskTracker;
+  readonly files: FileActions;
+  readonly undo: UndoNotice;
   readonly insideShell: boolean;
   /** Ends the window (and the app); absent outside the window shell. */
   readonly destroyWindow?: () => Promise<void>;
@@ -36,4 +40,9 @@ export function useTasks<Slice>(selector: (state: TaskTrackerState) => Slice, eq
 /** A slice of the open note's state. */
 export function useDocument<Slice>(selector: (state: DocumentState) => Slice, equal?: Equality<Slice>): Slice {
   return useStore(useStores().documents, selector, equal);
+}
+
+/** A slice of the file actions' state (their dialog). */
+export function useFileActions<Slice>(selector: (state: FileActionsState) => Slice, equal?: Equality<Slice>): Slice {
+  return useStore(useStores().files, selector, equal);
 }

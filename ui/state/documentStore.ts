@@ -300,6 +300,20 @@ export class DocumentStore extends Store<DocumentState> {
     this.load(note);
   }
 
+  /**
+   * This app renamed, moved or deleted files: the open note follows to where
+   * `place` says it is now, keeping its draft, or closes when it is gone.
+   * Its bytes did not change, so its revision still holds. Runs inside a
+   * transition, after the draft was saved.
+   */
+  followFiles(place: (path: string) => string | null): void {
+    const { note } = this.state;
+    if (!note) return;
+    const path = place(note.path);
+    if (path === null) this.load(null);
+    else if (path !== note.path) this.patch({ note: { ...note, path } });
+  }
+
   /** Resolves once no transition or save runs, or after `limitMs`, whichever comes first. */
   async idle(limitMs = 5000): Promise<void> {
     const deadline = Date.now() + limitMs;

@@ -10,6 +10,10 @@ export type FailureCode =
   | "too_large"
   | "invalid_name"
   | "outside"
+  /** A move between two file systems, which would be a copy. */
+  | "cross_device"
+  /** The file system has no trash: deleting there is for good. */
+  | "no_trash"
   | "unsupported"
   | "not_text"
   | "moved"

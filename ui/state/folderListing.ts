@@ -1,6 +1,8 @@
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
 import type { NotesApi } from "./notesApi";
+import type { FileChange } from "./listingChanges";
+import { nearestFolder } from "./nearestFolder";
 import type { Entry, Note } from "./records";
 import type { WorkspaceSlice } from "./workspaceSlice";
 import { sameEntries, sameStrings } from "./workspaceState";
@@ -90,6 +92,7 @@ export class FolderListing {
             error: "",
           },
         });
+        this.keepSelectedFolder();
       } catch (error) {
         if (current()) this.view.patch({ listing: { ...this.view.getSnapshot().listing, error: errorText(error) } });
       } finally {
@@ -124,5 +127,23 @@ export class FolderListing {
       this.forget();
       this.view.patch({ listing: { ...listing, allEntries, listedEntries } });
     }
+  }
+
+  /** A change this app made to the folder's files, taken into the lists from the command's answer. */
+  takeChange(change: FileChange): void {
+    const { listing } = this.view.getSnapshot();
+    const allEntries = change.entries(listing.allEntries);
+    const listedEntries = listing.listedEntries === listing.allEntries ? allEntries : change.entries(listing.listedEntries);
+    if (allEntries === listing.allEntries && listedEntries === listing.listedEntries) return;
+    // The lists now differ from every listing the backend sent.
+    this.forget();
+    this.view.patch({ listing: { ...listing, allEntries, listedEntries } });
+  }
+
+  /** A selected folder that is gone (renamed by another program, say) gives way to the nearest one left. */
+  keepSelectedFolder(): void {
+    const { selectedFolder, listing, madeFolders } = this.view.getSnapshot();
+    const nearest = nearestFolder(selectedFolder, listing.allEntries, madeFolders);
+    if (nearest !== selectedFolder) this.view.patch({ selectedFolder: nearest });
   }
 }

@@ -1,6 +1,19 @@
 import type { ShellBridge } from "./bridge";
 import { commandFailure } from "./failure";
-import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "./records";
+import type {
+  Asset,
+  FileCount,
+  Folder,
+  Listing,
+  Moved,
+  Note,
+  NoteRead,
+  RecoveredDraft,
+  Restored,
+  SeenAs,
+  Trashed,
+  UnchangedListing,
+} from "./records";
 
 type NoArgs = Record<string, never>;
 
@@ -21,6 +34,14 @@ export interface CommandTable {
     args: { folder: string; path: string; offset: number; checked: boolean; revision: string };
     result: Note;
   };
+  move_file: { args: { folder: string; path: string; to: string; revision?: string }; result: Moved };
+  move_folder: { args: { folder: string; path: string; to: string }; result: Moved };
+  create_folder: { args: { folder: string; path: string }; result: { path: string } };
+  count_files: { args: { folder: string; path: string }; result: FileCount };
+  delete_file: { args: { folder: string; path: string } & SeenAs; result: Trashed };
+  delete_for_good: { args: { folder: string; path: string } & SeenAs; result: { path: string } };
+  delete_folder: { args: { folder: string; path: string; files?: number }; result: Trashed };
+  restore_deleted: { args: { folder: string; path: string; trash: string }; result: Restored };
   keep_draft: { args: { folder: string; path: string; content: string }; result: string };
   recovered_drafts: { args: NoArgs; result: RecoveredDraft[] };
   forget_recovered: { args: { id: string }; result: null };
@@ -60,6 +81,24 @@ export interface NotesApi {
    * at its offset, and writes that one character. Answers the note as written.
    */
   toggleTask(folder: string, task: TaskMark): Promise<Note>;
+  /**
+   * Renames or moves a note, PDF or image; never over an existing name. With
+   * `revision` (the open note's), refused as a conflict when the file changed.
+   */
+  moveFile(folder: string, path: string, to: string, revision?: string): Promise<Moved>;
+  /** Renames or moves a folder with everything in it. */
+  moveFolder(folder: string, path: string, to: string): Promise<Moved>;
+  createFolder(folder: string, path: string): Promise<void>;
+  /** How many notes, PDFs and images lie in the folder and below it. */
+  countFiles(folder: string, path: string): Promise<number>;
+  /** To the desktop's trash; refused when the file no longer is what the person saw, `no_trash` where there is none. */
+  deleteFile(folder: string, path: string, seen: SeenAs): Promise<Trashed>;
+  /** For good, only after a second confirmation where there is no trash. */
+  deleteForGood(folder: string, path: string, seen: SeenAs): Promise<void>;
+  /** A folder to the trash; refused when it no longer holds `files` files. */
+  deleteFolder(folder: string, path: string, files: number): Promise<Trashed>;
+  /** Puts a deleted file or folder back where it was. */
+  restoreDeleted(folder: string, path: string, trash: string): Promise<Restored>;
   /** Keeps a draft that cannot be saved where it belongs; answers where it was written. */
   keepDraft(folder: string, path: string, content: string): Promise<string>;
   recoveredDrafts(): Promise<RecoveredDraft[]>;
@@ -106,6 +145,19 @@ export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
     create: (folder, path, content) => invoke("create_note", { folder, path, content }),
     toggleTask: (folder, { path, offset, checked, revision }) =>
       invoke("toggle_task", { folder, path, offset, checked, revision }),
+    moveFile: (folder, path, to, revision) =>
+      invoke("move_file", revision === undefined ? { folder, path, to } : { folder, path, to, revision }),
+    moveFolder: (folder, path, to) => invoke("move_folder", { folder, path, to }),
+    createFolder: async (folder, path) => {
+      await invoke("create_folder", { folder, path });
+    },
+    countFiles: async (folder, path) => (await invoke("count_files", { folder, path })).files,
+    deleteFile: (folder, path, seen) => invoke("delete_file", { folder, path, ...seen }),
+    deleteForGood: async (folder, path, seen) => {
+      await invoke("delete_for_good", { folder, path, ...seen });
+    },
+    deleteFolder: (folder, path, files) => invoke("delete_folder", { folder, path, files }),
+    restoreDeleted: (folder, path, trash) => invoke("restore_deleted", { folder, path, trash }),
     keepDraft: (folder, path, content) => invoke("keep_draft", { folder, path, content }),
     recoveredDrafts: () => (insideShell ? invoke("recovered_drafts", {}) : Promise.resolve([])),
     forgetRecovered: async (id) => {

@@ -2,4 +2,4 @@
 export type Page = "home" | "notes" | "todos";
 
 /** The open dialog. */
-export type Dialog = "new" | "copy" | "reload" | "discard" | "forget-draft";
+export type Dialog = "new" | "copy" | "reload" | "discard" | "forget-draft" | "shortcuts";

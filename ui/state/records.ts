@@ -66,3 +66,36 @@ export interface RecoveredDraft {
   /** Where it is on disk. */
   readonly file: string;
 }
+
+/** A renamed or moved file or folder: where it was, where it is, and a file's listing entry there. */
+export interface Moved {
+  readonly from: string;
+  readonly path: string;
+  /** Null for a folder. */
+  readonly entry: Entry | null;
+}
+
+/** What the person saw of a file they delete: the open note's revision, or its listed modified time. */
+export interface SeenAs {
+  readonly revision?: string;
+  readonly modified?: number;
+}
+
+/** A file or folder moved to the trash. */
+export interface Trashed {
+  readonly path: string;
+  /** Its name in the trash, which puts it back; null when there is no way back. */
+  readonly trash: string | null;
+}
+
+/** A file or folder put back from the trash. */
+export interface Restored {
+  readonly path: string;
+  /** Null for a folder. */
+  readonly entry: Entry | null;
+}
+
+export interface FileCount {
+  readonly path: string;
+  readonly files: number;
+}

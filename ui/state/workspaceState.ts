@@ -76,6 +76,8 @@ export interface WorkspaceState {
   readonly lastFocused: Readonly<Record<RovingList, string | null>>;
   /** A focus move asked for and not yet carried out by the view. */
   readonly focusRequest: FocusTarget | null;
+  /** Folders made here that may hold no file yet, which a listing (of files) does not show. */
+  readonly madeFolders: readonly string[];
 }
 
 export const NO_FOCUS: WorkspaceState["lastFocused"] = Object.freeze({ folders: null, files: null });
@@ -115,6 +117,7 @@ export function initialWorkspaceState(preferences: Preferences): WorkspaceState 
     closeRefused: false,
     lastFocused: NO_FOCUS,
     focusRequest: null,
+    madeFolders: [],
   };
 }
 
@@ -132,6 +135,7 @@ export function folderReset(folderPath: string | null): Partial<WorkspaceState> 
     readerFocused: false,
     listing: NO_LISTING,
     lastFocused: NO_FOCUS,
+    madeFolders: [],
   };
 }
 

@@ -11,6 +11,7 @@ import { previewShortcut, writePreferences, type EditorMode, type PreferenceStor
 import type { Folder, Note, RecoveredDraft } from "./records";
 import { RecoveredDrafts } from "./recoveredDrafts";
 import { ShownAsset } from "./shownAsset";
+import type { FileChange } from "./listingChanges";
 import { Store } from "./store";
 import { WindowClosing } from "./windowClosing";
 import {
@@ -133,6 +134,33 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
       this.patch({ folders: this.state.folders ?? [] });
       this.documents.report(error);
     }
+  }
+
+  // ---- Changes this app made to the folder's files, from the commands' own answers.
+
+  /**
+   * Takes a rename, move, delete or restore into the lists, the selected
+   * folder and the shown PDF or image, without listing again.
+   */
+  takeFileChange(change: FileChange): void {
+    this.listing.takeChange(change);
+    const { selectedFolder, assetTarget, madeFolders } = this.state;
+    const shownPath = assetTarget && change.place(assetTarget.path);
+    this.patch({
+      madeFolders: madeFolders.flatMap((path) => change.place(path) ?? []),
+      selectedFolder: selectedFolder === null ? null : change.place(selectedFolder),
+      ...(assetTarget && shownPath !== assetTarget.path
+        ? shownPath === null
+          ? { assetTarget: null, asset: NO_ASSET, readerOpen: false }
+          : { assetTarget: { ...assetTarget, path: shownPath } }
+        : {}),
+    });
+    this.listing.keepSelectedFolder();
+  }
+
+  /** A folder made here: shown in the tree, and selected, though it holds no file yet. */
+  takeMadeFolder(path: string): void {
+    this.patch({ madeFolders: [...this.state.madeFolders, path], selectedFolder: path, query: "", readerFocused: false });
   }
 
   private showInReader(target: AssetTarget | null): void {

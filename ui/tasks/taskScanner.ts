@@ -2,6 +2,7 @@ import { errorText } from "../state/errorText";
 import { failureCode } from "../state/failure";
 import type { NotesApi } from "../state/notesApi";
 import type { Note, NoteRead } from "../state/records";
+import { isNotePath } from "../notes/noteNames";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 
@@ -295,6 +296,51 @@ export class TaskScanner {
     // As after a read of named notes: the modified time is learnt at the next full scan.
     this.cache.set(note.path, { modified: Number.NaN, revision: note.revision, tasks: extractTasks(note) });
     return this.resultOf(last);
+  }
+
+  /**
+   * This app renamed, moved or deleted files: the notes' tasks follow to
+   * where `place` says they are now (null: gone), nothing is read. Null when
+   * there is no scan of this folder to change; a note that has become a note
+   * by its new name (or stopped being one) also needs a scan.
+   */
+  takeFileChange(folder: string, place: (path: string) => string | null): ScanResult | null {
+    const last = this.last;
+    if (!last || last.folder !== folder) return null;
+    const cache = new Map<string, CachedNote>();
+    for (const [path, note] of this.cache) {
+      const now = place(path);
+      if (now === null) continue;
+      if (!isNotePath(now)) return null;
+      cache.set(now, now === path ? note : { ...note, tasks: note.tasks.map((task) => ({ ...task, path: now })) });
+    }
+    const paths: string[] = [];
+    for (const path of last.paths) {
+      const now = place(path);
+      if (now !== null) paths.push(now);
+    }
+    const unreadable = new Map<string, string>();
+    for (const [path, warning] of last.unreadable) {
+      const now = place(path);
+      if (now !== null) unreadable.set(now, warning);
+    }
+    this.cache = cache;
+    this.last = { ...last, paths, unreadable, sameInLowerCase: sameInLowerCase(paths) };
+    return this.resultOf(this.last);
+  }
+
+  /**
+   * A note put back where it was: it joins the last scan's notes, to be read
+   * by a scan that names it, as a saved note is. False when there is no scan
+   * of this folder to join.
+   */
+  adopt(folder: string, path: string): boolean {
+    const last = this.last;
+    if (!last || last.folder !== folder || this.cache.has(path)) return false;
+    const paths = [path, ...last.paths];
+    this.cache.set(path, { modified: Number.NaN, revision: "", tasks: NO_TASKS });
+    this.last = { ...last, paths, sameInLowerCase: sameInLowerCase(paths) };
+    return true;
   }
 
   // The last scan's notes in listing order, with their tasks as cached now.

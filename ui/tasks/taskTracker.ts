@@ -1,10 +1,11 @@
 import type { ShellBridge } from "../state/bridge";
 import type { DocumentState, DocumentStore } from "../state/documentStore";
 import { errorText } from "../state/errorText";
-import type { NotesApi } from "../state/notesApi";
+import type { NotesApi, TaskMark } from "../state/notesApi";
+import type { UndoNotice } from "../state/undoNotice";
 import type { Note } from "../state/records";
 import { Store } from "../state/store";
-import { EMPTY_SCAN, type ScanResult, type TaskRecord } from "./taskRecord";
+import { EMPTY_SCAN, type ScanResult } from "./taskRecord";
 import { TaskScanner } from "./taskScanner";
 
 export const SCAN_DELAY_MS = 180;
@@ -15,6 +16,8 @@ export interface TaskTrackerState {
   readonly result: ScanResult;
   /** A scan loop runs. */
   readonly loading: boolean;
+  /** The first scan of this folder has ended: until then the counts are not known. */
+  readonly counted: boolean;
   /** The last scan's failure, or the change subscription's. */
   readonly error: string;
   /** A task checkbox change is being written. */
@@ -27,6 +30,7 @@ const INITIAL_STATE: TaskTrackerState = {
   folder: null,
   result: EMPTY_SCAN,
   loading: false,
+  counted: false,
   error: "",
   toggling: false,
   toggleError: "",
@@ -69,6 +73,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
     private readonly api: NotesApi,
     private readonly documents: DocumentStore,
     private readonly delay = SCAN_DELAY_MS,
+    private readonly undo: UndoNotice | null = null,
   ) {
     super(INITIAL_STATE);
     this.scanner = new TaskScanner(api);
@@ -132,7 +137,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
    * answer updates the open note and the list. A refused tick rescans the
    * task's note, so the list shows what is there now.
    */
-  async toggle(task: TaskRecord): Promise<void> {
+  async toggle(task: TaskMark & { readonly text?: string }): Promise<void> {
     const folder = this.documents.getSnapshot().folder;
     if (!folder || this.state.toggling) return;
     this.patch({ toggling: true, toggleError: "" });
@@ -150,7 +155,35 @@ export class TaskTracker extends Store<TaskTrackerState> {
       this.patch({ toggling: false });
       const note: Note | null = written;
       if (note === null || !this.tookOpenNote(folder.path, note)) this.refresh(false, [`${folder.path}/${task.path}`]);
+      // A ticked task leaves the Open list at once: it can be unticked from the
+      // notice for a few seconds, through this same checked path.
+      if (note !== null && !task.checked && task.text !== undefined) {
+        const { path, offset } = task;
+        const revision = (note as Note).revision;
+        this.undo?.offer(`Completed: ${task.text}`, () => this.toggle({ path, offset, checked: true, revision }));
+      }
     }
+  }
+
+  /**
+   * This app renamed, moved or deleted files: the list follows from the
+   * command's answer, without a scan; only when a scan runs or none was made
+   * yet is the folder scanned again.
+   */
+  takeFileChange(place: (path: string) => string | null): void {
+    const folder = this.state.folder;
+    if (folder === null) return;
+    const result = this.running || this.pending ? null : this.scanner.takeFileChange(folder, place);
+    if (result === null) this.refresh(true);
+    else this.patch({ result: keepUnchanged(this.state.result, result) });
+  }
+
+  /** A file put back from the trash: a note is read alone; a folder (or anything else) rescans. */
+  restored(path: string, note: boolean): void {
+    const folder = this.state.folder;
+    if (folder === null) return;
+    const adopted = note && !this.running && !this.pending && this.scanner.adopt(folder, path);
+    this.refresh(!adopted, adopted ? [`${folder}/${path}`] : []);
   }
 
   private todoChanged(payload: unknown): void {
@@ -199,7 +232,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
   private startOver(folder: string | null): void {
     this.abandon();
     this.scanner = new TaskScanner(this.api);
-    this.patch({ folder, result: EMPTY_SCAN, loading: false, error: "", toggleError: "" });
+    this.patch({ folder, result: EMPTY_SCAN, loading: false, counted: false, error: "", toggleError: "" });
     if (folder !== null) this.refresh(true);
   }
 
@@ -228,7 +261,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
       if (current()) {
         this.running = false;
         this.abort = null;
-        this.patch({ loading: false });
+        this.patch({ loading: false, counted: true });
       }
     }
   }

@@ -3,6 +3,7 @@ import { markdown } from "@codemirror/lang-markdown";
 import { bracketMatching, defaultHighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import type { ChangeSet, Compartment, Extension, Text } from "@codemirror/state";
+import { EDITOR_DESCRIPTION } from "../leavingEditors";
 import { drawSelection, EditorView, highlightActiveLine, keymap, placeholder } from "@codemirror/view";
 import { matchHighlighter } from "./sourceFind";
 
@@ -61,7 +62,7 @@ export function sourceEditorExtensions({ editability, disabled, onDocumentChange
     placeholder(EMPTY_NOTE_PLACEHOLDER),
     keymap.of([indentWithTab, ...defaultKeymap, ...historyKeymap, ...searchKeysBesideTheFindBar]),
     editability.of(EditorView.editable.of(!disabled)),
-    EditorView.contentAttributes.of({ "aria-label": "Markdown editor", spellcheck: "true" }),
+    EditorView.contentAttributes.of({ "aria-label": "Markdown editor", "aria-description": EDITOR_DESCRIPTION, spellcheck: "true" }),
     EditorView.updateListener.of((update) => {
       if (update.docChanged) onDocumentChange(update.startState.doc, update.changes, update.state.doc);
     }),

@@ -52,6 +52,7 @@ import { ImagePlaceholderView } from "./ImagePlaceholderView";
 import { applyLink } from "./linkAction";
 import { linkMarkView } from "./linkMarkView";
 import { listOrderPlugin } from "./listOrderPlugin";
+import { EDITOR_DESCRIPTION, escapeThenTab } from "../leavingEditors";
 import { offscreenBlocksPlugin } from "./offscreenBlocks";
 import { keptBlocksPlugin, markKept } from "./keptBlocks";
 import { type KeptSource, keptSourceOf } from "./keptSource";
@@ -110,6 +111,7 @@ const COMMONMARK = commonmark.filter((plugin) => plugin !== syncHeadingIdPlugin 
 const CONTENT_ATTRIBUTES = {
   role: "textbox",
   "aria-label": "Visual editor",
+  "aria-description": EDITOR_DESCRIPTION,
   "aria-multiline": "true",
   spellcheck: "true",
 };
@@ -141,6 +143,8 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
     syncSelectionFromDom(view);
     return false;
   };
+  // Handled without a default prevented: the browser moves the focus on, no list item is indented.
+  const leaves = escapeThenTab();
   return Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, setup.root);
@@ -167,7 +171,10 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
           list_item: (node, view, getPos) => new TaskItemView(node, view, getPos),
         },
         markViews: { link: (mark) => linkMarkView(mark) },
-        handleDOMEvents: { keydown: repairThenProceed, beforeinput: repairThenProceed },
+        handleDOMEvents: {
+          keydown: (view, event) => leaves(event) || repairThenProceed(view),
+          beforeinput: repairThenProceed,
+        },
       }));
     })
     .use(keptWriterSlice)

@@ -10,6 +10,8 @@ import type { Entry } from "../../state/records";
 import { ConflictCopyBadge } from "./ConflictCopyBadge";
 import { searchFieldRef } from "./searchField";
 import { rovingItem, useRovingFocus } from "./useRovingFocus";
+import { useFileMenu } from "./FileMenu";
+import { cardKeys, startFileDrag, type CardActions } from "./fileCardActions";
 
 export const ROWS_PER_PAGE = 60;
 
@@ -25,7 +27,9 @@ function KindIcon({ kind }: { kind: DocumentKind }) {
 
 /** The files of the current filter, sorted and shown 60 at a time; made afresh per folder. */
 export function DocumentList() {
-  const { workspace, insideShell } = useStores();
+  const { workspace, files, insideShell } = useStores();
+  const openMenu = useFileMenu();
+  const cardActions = useMemo<CardActions>(() => ({ files, openMenu }), [files, openMenu]);
   const hasFolder = useDocument((state) => state.folder !== null);
   const busy = useDocument((state) => state.busy) || !insideShell;
   const notePath = useDocument((state) => state.note?.path ?? null);
@@ -48,7 +52,18 @@ export function DocumentList() {
   const loading = listing.loading || starting || (hasFolder && !answered && listing.error === "");
   const entries = answered ? listing.listedEntries : NO_ENTRIES;
   const { error, warnings } = listing;
-  const open = useCallback((path: string) => void workspace.openPath(path), [workspace]);
+  // The card is disabled while the file opens, which takes the focus from it:
+  // it comes back, so that the keys (F2, Delete, the menu) act on the file clicked.
+  const open = useCallback(
+    async (path: string) => {
+      await workspace.openPath(path);
+      requestAnimationFrame(() => {
+        if (document.activeElement !== document.body || !rows.current) return;
+        rovingItem(rows.current, path)?.focus();
+      });
+    },
+    [workspace],
+  );
   // Enter opens the file and goes on into its editor or viewer.
   const openToRead = useCallback(
     async (path: string) => {
@@ -159,6 +174,7 @@ export function DocumentList() {
             busy={busy}
             open={open}
             openToRead={openToRead}
+            actions={cardActions}
           />
         ))}
         {remaining > 0 && (
@@ -202,14 +218,17 @@ const DocumentCard = memo(function DocumentCard({
   busy,
   open,
   openToRead,
+  actions,
 }: {
   entry: Entry;
   current: boolean;
   tabIndex: number;
   busy: boolean;
-  open: (path: string) => void;
+  open: (path: string) => unknown;
   openToRead: (path: string) => void;
+  actions: CardActions;
 }) {
+  const target = { path: entry.path, folder: false };
   const label = entry.kind === "markdown" ? displayName(entry.name) : entry.name;
   const date = entry.modified > 0 ? new Date(entry.modified) : null;
   return (
@@ -222,8 +241,15 @@ const DocumentCard = memo(function DocumentCard({
       data-roving-key={entry.path}
       tabIndex={tabIndex}
       disabled={busy}
+      draggable={!busy}
+      onDragStart={(event) => startFileDrag(event, target)}
       onClick={() => open(entry.path)}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        actions.openMenu(target, { x: event.clientX, y: event.clientY }, event.currentTarget);
+      }}
       onKeyDown={(event: KeyboardEvent<HTMLButtonElement>) => {
+        if (cardKeys(event, target, actions)) return;
         if (event.key !== "Enter" || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
         event.preventDefault();
         openToRead(entry.path);

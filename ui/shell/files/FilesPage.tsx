@@ -1,14 +1,27 @@
-import { FilePlus, RefreshCw, Search, X } from "lucide-react";
+import { FilePlus, FolderPlus, RefreshCw, Search, X } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
 import { useDocument, useStores, useWorkspace } from "../stores";
 import { searchFieldRef } from "./searchField";
 import { DocumentList } from "./DocumentList";
 import { folderOptions } from "./folderTree";
 import { FolderTree } from "./FolderTree";
+import { FileMenuHost, useFileMenu } from "./FileMenu";
+import type { CardActions } from "./fileCardActions";
 
 /** The Files page: heading, filters, the folder tree, the file list and the reader. */
 export function FilesPage({ reader }: { reader: ReactNode }) {
-  const { workspace } = useStores();
+  return (
+    <FileMenuHost>
+      <FilesPageContent reader={reader} />
+    </FileMenuHost>
+  );
+}
+
+function FilesPageContent({ reader }: { reader: ReactNode }) {
+  const { workspace, files } = useStores();
+  const openMenu = useFileMenu();
+  const treeActions = useMemo<CardActions>(() => ({ files, openMenu }), [files, openMenu]);
+  const made = useWorkspace((state) => state.madeFolders);
   const hasFolder = useDocument((state) => state.folder !== null);
   const storeBusy = useDocument((state) => state.busy);
   const folderKey = useWorkspace((state) => state.folderPath) ?? "no-folder";
@@ -19,7 +32,7 @@ export function FilesPage({ reader }: { reader: ReactNode }) {
   const recentOnly = useWorkspace((state) => state.recentOnly);
   const sidebarVisible = useWorkspace((state) => state.sidebarVisible);
   const readerFocused = useWorkspace((state) => state.readerFocused && state.readerOpen);
-  const options = useMemo(() => folderOptions(allEntries), [allEntries]);
+  const options = useMemo(() => folderOptions(allEntries, made), [allEntries, made]);
   const total = allEntries.length;
   const classes = ["workspace-page", "notes-page"];
   if (!sidebarVisible) classes.push("folders-hidden");
@@ -52,6 +65,15 @@ export function FilesPage({ reader }: { reader: ReactNode }) {
             onClick={() => workspace.openDialog("new")}
           >
             <FilePlus size={14} aria-hidden="true" /> New note
+          </button>
+          <button
+            type="button"
+            className="quiet-button"
+            aria-label="New folder"
+            disabled={!hasFolder || storeBusy}
+            onClick={() => files.askNewFolder(selectedFolder)}
+          >
+            <FolderPlus size={14} aria-hidden="true" /> New folder
           </button>
         </div>
       </div>
@@ -115,7 +137,14 @@ export function FilesPage({ reader }: { reader: ReactNode }) {
       </div>
       <div className="notes-browser">
         <aside className="notes-folder-panel" aria-label="Notes sidebar">
-          <FolderTree key={folderKey} entries={allEntries} selected={selectedFolder} select={(directory) => workspace.selectFolder(directory)} />
+          <FolderTree
+            key={folderKey}
+            entries={allEntries}
+            made={made}
+            selected={selectedFolder}
+            select={(directory) => workspace.selectFolder(directory)}
+            actions={treeActions}
+          />
         </aside>
         <DocumentList key={folderKey} />
         {reader}

@@ -1,5 +1,7 @@
 import { ChevronDown, ChevronRight, FileText, Folder as FolderIcon } from "lucide-react";
-import { useMemo, useState, type KeyboardEvent } from "react";
+import { useMemo, useState, type DragEvent, type KeyboardEvent } from "react";
+import { isAtOrBelow } from "../../notes/movedPath";
+import { carriesFile, cardKeys, droppedFile, startFileDrag, type CardActions } from "./fileCardActions";
 import { folderRows } from "./folderTree";
 import { useRovingFocus } from "./useRovingFocus";
 import type { Entry } from "../../state/records";
@@ -8,12 +10,16 @@ export interface FolderTreeProps {
   entries: readonly Entry[];
   selected: string | null;
   select: (directory: string | null) => void;
+  /** Folders made here that may hold no file yet. */
+  made: readonly string[];
+  actions: CardActions;
 }
 
 /** The sub-folders of the notes folder with their file counts; made afresh per folder. */
-export function FolderTree({ entries, selected, select }: FolderTreeProps) {
+export function FolderTree({ entries, selected, select, made, actions }: FolderTreeProps) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
-  const rows = useMemo(() => folderRows(entries, collapsed), [entries, collapsed]);
+  const [dropTarget, setDropTarget] = useState<string | null>(null);
+  const rows = useMemo(() => folderRows(entries, collapsed, made), [entries, collapsed, made]);
   // "" stands for "All folders" among the tree's keys.
   const keys = useMemo(() => ["", ...rows.map((row) => row.path)], [rows]);
   const roving = useRovingFocus("folders", keys, selected ?? "");
@@ -29,6 +35,8 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
   // the disclosure buttons are left out of the Tab order.
   const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
     const key = (event.target as HTMLElement).dataset.rovingKey;
+    if (key === "" && event.key !== "F2" && event.key !== "Delete" && cardKeys(event, { path: "", folder: true }, actions)) return;
+    if (key && cardKeys(event, { path: key, folder: true }, actions)) return;
     const row = key ? rows.find((candidate) => candidate.path === key) : undefined;
     if (row?.hasChildren && (event.key === "ArrowRight" || event.key === "ArrowLeft")) {
       event.preventDefault();
@@ -38,6 +46,25 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
     roving.onKeyDown(event);
   };
 
+  // A file or folder dragged onto a folder moves into it ("" is the top level).
+  const dropHandlers = (folder: string) => ({
+    onDragOver: (event: DragEvent<HTMLElement>) => {
+      if (!carriesFile(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "move";
+      if (dropTarget !== folder) setDropTarget(folder);
+    },
+    onDragLeave: () => setDropTarget((current) => (current === folder ? null : current)),
+    onDrop: (event: DragEvent<HTMLElement>) => {
+      setDropTarget(null);
+      const target = droppedFile(event);
+      if (!target) return;
+      event.preventDefault();
+      if (target.folder && isAtOrBelow(folder, target.path)) return;
+      void actions.files.moveInto(target, folder);
+    },
+  });
+
   return (
     <nav className="document-folders" aria-label="File folders" onKeyDown={onKeyDown} onFocus={roving.onFocus}>
       <button
@@ -45,8 +72,14 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
         className="folder-choice folder-choice-all"
         aria-current={selected === null ? "true" : undefined}
         data-roving-key=""
+        data-drop-target={dropTarget === "" ? "true" : undefined}
         tabIndex={roving.tabIndexOf("")}
         onClick={() => select(null)}
+        onContextMenu={(event) => {
+          event.preventDefault();
+          actions.openMenu({ path: "", folder: true }, { x: event.clientX, y: event.clientY }, event.currentTarget);
+        }}
+        {...dropHandlers("")}
       >
         <FileText size={15} aria-hidden="true" />
         <span className="folder-choice-name">All folders</span>
@@ -79,8 +112,16 @@ export function FolderTree({ entries, selected, select }: FolderTreeProps) {
               aria-current={selected === row.path ? "true" : undefined}
               aria-expanded={row.hasChildren ? !isCollapsed : undefined}
               data-roving-key={row.path}
+              data-drop-target={dropTarget === row.path ? "true" : undefined}
               tabIndex={roving.tabIndexOf(row.path)}
+              draggable
+              onDragStart={(event) => startFileDrag(event, { path: row.path, folder: true })}
               onClick={() => select(row.path)}
+              onContextMenu={(event) => {
+                event.preventDefault();
+                actions.openMenu({ path: row.path, folder: true }, { x: event.clientX, y: event.clientY }, event.currentTarget);
+              }}
+              {...dropHandlers(row.path)}
             >
               <FolderIcon size={15} aria-hidden="true" />
               <span className="folder-choice-name">{row.name}</span>

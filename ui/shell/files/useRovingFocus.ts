@@ -1,4 +1,4 @@
-import { useCallback, useMemo, type FocusEvent, type KeyboardEvent } from "react";
+import { useCallback, useMemo, useState, type FocusEvent, type KeyboardEvent } from "react";
 import { useStores, useWorkspace } from "../stores";
 import type { RovingList } from "../../state/workspaceState";
 import { rovingMove, tabStopIndex } from "./rovingFocus";
@@ -16,11 +16,28 @@ export function rovingItem(container: Element, key: string): HTMLElement | undef
  * Makes a list one Tab stop: the item focused last (else the current one,
  * else the first) takes Tab, and the arrow keys, Home and End move among the
  * items. Items mark themselves with `data-roving-key`; the container takes
- * `onKeyDown` and `onFocus`.
+ * `onKeyDown` and `onFocus`. The Files page's lists remember their item in
+ * the workspace store, so it outlives the page.
  */
 export function useRovingFocus(list: RovingList, keys: readonly string[], current: string | null) {
   const { workspace } = useStores();
   const lastFocused = useWorkspace((state) => state.lastFocused[list]);
+  const remember = useCallback((key: string) => workspace.rememberFocus(list, key), [workspace, list]);
+  return useRovingList(keys, current, lastFocused, remember);
+}
+
+/** The same for a list that remembers its item only while it is shown. */
+export function useLocalRovingFocus(keys: readonly string[], current: string | null) {
+  const [lastFocused, setLastFocused] = useState<string | null>(null);
+  return useRovingList(keys, current, lastFocused, setLastFocused);
+}
+
+function useRovingList(
+  keys: readonly string[],
+  current: string | null,
+  lastFocused: string | null,
+  remember: (key: string) => void,
+) {
   const stop = keys[tabStopIndex(keys, lastFocused, current)];
 
   const onKeyDown = useCallback((event: KeyboardEvent<HTMLElement>) => {
@@ -38,9 +55,9 @@ export function useRovingFocus(list: RovingList, keys: readonly string[], curren
   const onFocus = useCallback(
     (event: FocusEvent<HTMLElement>) => {
       const key = (event.target as HTMLElement).dataset.rovingKey;
-      if (key !== undefined) workspace.rememberFocus(list, key);
+      if (key !== undefined) remember(key);
     },
-    [workspace, list],
+    [remember],
   );
 
   return useMemo(

@@ -3,7 +3,8 @@ import { useMemo } from "react";
 import { RecoveredDrafts } from "./RecoveredDrafts";
 import { SyncConflicts } from "./SyncConflicts";
 import { recentNotes } from "../../state/documentOrder";
-import { useDocument, useStores, useWorkspace } from "../stores";
+import { useDocument, useStores, useTasks, useWorkspace } from "../stores";
+import { COUNTING_MARK, COUNTING_TITLE } from "../countingMark";
 import { displayName } from "../../notes/noteNames";
 import type { Entry, Folder } from "../../state/records";
 
@@ -25,6 +26,8 @@ export interface HomePageProps {
   /** The notes of the active folder (Markdown files only); null until its first listing arrives. */
   entries: readonly Entry[] | null;
   tasks: readonly TaskSummary[];
+  /** False while the first task scan runs: the count is not known yet. */
+  tasksCounted?: boolean;
   /** The last folder is still being restored. */
   starting: boolean;
   busy: boolean;
@@ -44,6 +47,7 @@ export function HomePage({ tasks, locked }: { tasks: readonly TaskSummary[]; loc
   const busy = useDocument((state) => state.busy) || locked || !insideShell;
   const folders = useWorkspace((state) => state.folders);
   const starting = useWorkspace((state) => state.starting);
+  const tasksCounted = useTasks((state) => state.counted);
   const listing = useWorkspace((state) => state.listing);
   const listed = folder !== null && listing.folder === folder.path;
   const allEntries = listing.allEntries;
@@ -54,6 +58,7 @@ export function HomePage({ tasks, locked }: { tasks: readonly TaskSummary[]; loc
       folders={folders}
       entries={listed ? notes : null}
       tasks={tasks}
+      tasksCounted={tasksCounted}
       starting={starting}
       busy={busy}
       choose={() => void workspace.chooseFolder()}
@@ -156,7 +161,7 @@ export function HomeContent(props: HomePageProps) {
 }
 
 function ContinueWorking(props: HomePageProps & { folder: Folder }) {
-  const { folder, entries, tasks, busy, open, create, showNotes, showTodos } = props;
+  const { folder, entries, tasks, tasksCounted = true, busy, open, create, showNotes, showTodos } = props;
   const openTasks = tasks.filter((task) => !task.checked);
   if (entries === null) {
     return (
@@ -178,7 +183,10 @@ function ContinueWorking(props: HomePageProps & { folder: Folder }) {
           <FileText size={15} aria-hidden="true" /> All notes <span className="home-count">{entries.length}</span>
         </button>
         <button type="button" disabled={busy} onClick={showTodos}>
-          <ListTodo size={15} aria-hidden="true" /> Todos <span className="home-count">{openTasks.length}</span>
+          <ListTodo size={15} aria-hidden="true" /> Todos{" "}
+          <span className="home-count" title={tasksCounted ? undefined : COUNTING_TITLE}>
+            {tasksCounted ? openTasks.length : COUNTING_MARK}
+          </span>
         </button>
       </div>
       <SyncConflicts entries={entries} busy={busy} open={open} />

@@ -1,7 +1,9 @@
-import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
+import { Ellipsis, FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
 import { useEffect, useRef, type ReactNode } from "react";
 import { AssetViewer } from "../../editing/viewer/AssetViewer";
 import { useDocument, useStores, useWorkspace } from "../stores";
+import { placeBelow } from "../ContextMenu";
+import { useFileMenu } from "../files/FileMenu";
 import { useStore } from "../../state/useStore";
 import { CompareView } from "./CompareView";
 import { ConflictBar } from "./ConflictBar";
@@ -37,6 +39,23 @@ function CloseButton({ disabled, close }: { disabled: boolean; close: () => void
   );
 }
 
+/** Rename, move and delete of the shown file, as its card's menu offers them. */
+function FileActionsButton({ path }: { path: string }) {
+  const openMenu = useFileMenu();
+  return (
+    <button
+      type="button"
+      className="icon-button"
+      aria-label="File actions"
+      aria-haspopup="menu"
+      title="Rename, move or delete"
+      onClick={(event) => openMenu({ path, folder: false }, placeBelow(event.currentTarget), event.currentTarget, true)}
+    >
+      <Ellipsis size={15} aria-hidden="true" />
+    </button>
+  );
+}
+
 /** The shown file's path, its own actions, then the focus and close buttons. */
 function ReaderHeader(props: {
   path: string;
@@ -53,6 +72,7 @@ function ReaderHeader(props: {
       </span>
       <div className="topbar-actions">
         {props.children}
+        <FileActionsButton path={props.path} />
         <FocusButton focused={props.focused} toggle={props.toggleFocus} />
         <CloseButton disabled={props.closeDisabled} close={props.close} />
       </div>

@@ -58,6 +58,7 @@ beforeEach(() => {
     warnings: [],
     files: 0,
     loading: false,
+    counted: true,
     error: "",
     busy: false,
     hasFolder: true,
@@ -116,6 +117,33 @@ describe("TodosPage", () => {
     type("nothing like it");
     expect(text(".page-empty h3")).toBe("No matching tasks");
     expect(text(".page-empty p")).toBe("Try a different word or file name.");
+  });
+
+  it("shows the counts as still being counted until the first scan ends, never as 0", () => {
+    show({ tasks: [], counted: false, loading: true });
+    expect(text(".heading-count")).toBe("…");
+    expect(container.querySelector(".heading-count")?.getAttribute("title")).toBe("Still counting tasks");
+    expect(texts(".task-filter-count")).toEqual(["…", "…", "…"]);
+    show({ tasks: tasksIn("Garden.md", 2), counted: true, loading: false });
+    expect(text(".heading-count")).toBe("2");
+    expect(texts(".task-filter-count")).toEqual(["2", "0", "2"]);
+  });
+
+  it("makes the document list one Tab stop, with the arrow keys, Home and End inside it", () => {
+    show({ tasks: [...tasksIn("Garden.md", 1), ...tasksIn("Work.md", 1), ...tasksIn("Home.md", 1)] });
+    const choices = () => [...container.querySelectorAll<HTMLButtonElement>(".task-document")];
+    const stops = () => choices().filter((choice) => choice.tabIndex === 0).map((choice) => choice.title || "All");
+    expect(stops()).toEqual(["All"]);
+    const press = (key: string) =>
+      act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true })));
+    act(() => choices()[0].focus());
+    press("ArrowDown");
+    expect(document.activeElement).toBe(choices()[1]);
+    expect(stops()).toEqual(["Garden.md"]);
+    press("End");
+    expect(document.activeElement).toBe(choices()[3]);
+    press("Home");
+    expect(document.activeElement).toBe(choices()[0]);
   });
 
   it("says when the filter leaves nothing of the selected document", () => {

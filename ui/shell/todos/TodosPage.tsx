@@ -4,6 +4,8 @@ import { useDocument, useStores, useTasks } from "../stores";
 import { displayName } from "../../notes/noteNames";
 import { shallowEqual } from "../../state/useStore";
 import { useRevealOnScroll } from "./revealOnScroll";
+import { useLocalRovingFocus } from "../files/useRovingFocus";
+import { COUNTING_MARK, COUNTING_TITLE } from "../countingMark";
 import type { TaskRecord } from "../../tasks/taskRecord";
 import { folderLine, taskCounts, taskGroups, type TaskFilter, type TaskGroup } from "../../tasks/todoGroups";
 
@@ -28,6 +30,8 @@ export interface TodosContentProps {
   warnings: readonly string[];
   files: number;
   loading: boolean;
+  /** The first scan has ended; until then counts would read as answers. */
+  counted: boolean;
   error: string;
   busy: boolean;
   hasFolder: boolean;
@@ -42,10 +46,11 @@ export function TodosPage() {
   const { workspace, tasks: tracker } = useStores();
   const hasFolder = useDocument((state) => state.folder !== null);
   const storeBusy = useDocument((state) => state.busy);
-  const { result, loading, error, toggling } = useTasks(
+  const { result, loading, counted, error, toggling } = useTasks(
     (state) => ({
       result: state.result,
       loading: state.loading,
+      counted: state.counted,
       error: state.toggleError || state.error,
       toggling: state.toggling,
     }),
@@ -67,6 +72,7 @@ export function TodosPage() {
       warnings={result.warnings}
       files={result.files}
       loading={loading}
+      counted={counted}
       error={error}
       busy={storeBusy || toggling}
       hasFolder={hasFolder}
@@ -76,15 +82,20 @@ export function TodosPage() {
 }
 
 export function TodosContent(props: TodosContentProps) {
-  const { tasks, files, loading, busy, hasFolder, refresh } = props;
+  const { tasks, files, loading, counted, busy, hasFolder, refresh } = props;
   const counts = useMemo(() => taskCounts(tasks), [tasks]);
+  const counting = hasFolder && !counted;
   return (
     <section className="workspace-page todo-page" aria-label="Todos">
       <div className="page-heading">
         <h1>
           Todos{" "}
-          <span className="heading-count" title={`${files} Markdown files checked`}>
-            {counts.open}
+          <span
+            className="heading-count"
+            title={counting ? COUNTING_TITLE : `${files} Markdown files checked`}
+            aria-label={counting ? COUNTING_TITLE : undefined}
+          >
+            {counting ? COUNTING_MARK : counts.open}
           </span>
         </h1>
         <button
@@ -112,7 +123,7 @@ export function TodosContent(props: TodosContentProps) {
 }
 
 function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof taskCounts> }) {
-  const { tasks, warnings, loading, error, busy, counts, open, toggle } = props;
+  const { tasks, warnings, loading, counted, error, busy, counts, open, toggle } = props;
   const [filter, setFilter] = useState<TaskFilter>("open");
   const [query, setQuery] = useState("");
   const [selected, setSelected] = useState<string | null>(null);
@@ -138,6 +149,12 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
   const shownGroups = selected === null ? groups : selectedGroup ? [selectedGroup] : [];
   const drawnGroups = useRevealOnScroll(GROUPS_DRAWN, viewKey, results);
   const drawnChoices = useRevealOnScroll(CHOICES_DRAWN, viewKey, documents);
+  // The document list is one Tab stop ("" is All documents), with the arrow keys inside, like the file list.
+  const choiceKeys = useMemo(
+    () => ["", ...groups.slice(0, drawnChoices.count).map((group) => group.path)],
+    [groups, drawnChoices.count],
+  );
+  const roving = useLocalRovingFocus(choiceKeys, selected ?? "");
 
   const flip = useCallback(
     (path: string) =>
@@ -157,7 +174,9 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
           {FILTERS.map(({ filter: value, label }) => (
             <button key={value} type="button" aria-pressed={filter === value} onClick={() => setFilter(value)}>
               {label}
-              <span className="task-filter-count">{counts[value]}</span>
+              <span className="task-filter-count" title={counted ? undefined : COUNTING_TITLE}>
+                {counted ? counts[value] : COUNTING_MARK}
+              </span>
             </button>
           ))}
         </div>
@@ -188,11 +207,19 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
         </details>
       )}
       <div className="task-browser">
-        <nav className="task-documents" aria-label="Task documents" ref={documents}>
+        <nav
+          className="task-documents"
+          aria-label="Task documents"
+          ref={documents}
+          onKeyDown={roving.onKeyDown}
+          onFocus={roving.onFocus}
+        >
           <button
             type="button"
             className="task-document all-documents"
             aria-current={selected === null ? "page" : undefined}
+            data-roving-key=""
+            tabIndex={roving.tabIndexOf("")}
             onClick={() => setSelected(null)}
           >
             <span className="task-document-text">
@@ -207,6 +234,7 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
               path={group.path}
               count={group.tasks.length}
               current={group.path === selected}
+              tabIndex={roving.tabIndexOf(group.path)}
               select={setSelected}
             />
           ))}
@@ -285,15 +313,18 @@ const DocumentChoice = memo(function DocumentChoice(props: {
   path: string;
   count: number;
   current: boolean;
+  tabIndex: number;
   select: (path: string) => void;
 }) {
-  const { path, count, current, select } = props;
+  const { path, count, current, tabIndex, select } = props;
   return (
     <button
       type="button"
       className="task-document"
       title={path}
       aria-current={current ? "page" : undefined}
+      data-roving-key={path}
+      tabIndex={tabIndex}
       onClick={() => select(path)}
     >
       <FileText size={14} aria-hidden="true" />

@@ -1,6 +1,19 @@
 import { commandFailure, type FailureCode } from "../failure";
 import type { NotesApi, TaskMark } from "../notesApi";
-import type { Asset, Folder, Listing, Note, NoteRead, RecoveredDraft, UnchangedListing } from "../records";
+import type {
+  Asset,
+  Entry,
+  Folder,
+  Listing,
+  Moved,
+  Note,
+  NoteRead,
+  RecoveredDraft,
+  Restored,
+  SeenAs,
+  Trashed,
+  UnchangedListing,
+} from "../records";
 
 type Method = keyof NotesApi;
 
@@ -154,6 +167,133 @@ export class FakeNotesApi implements NotesApi {
     this.files.set(path, content);
     return { path, content, revision: fakeRevision(content), modified: (this.clock += 1_000) };
   }
+
+  // ---- Keeping files in order. A file is a listing entry, with its text in
+  // `files` when it is a note; a folder exists while something lies in it or
+  // it was made empty.
+
+  readonly emptyFolders = new Set<string>();
+  /** The file system has no trash: deletes answer `no_trash`. */
+  noTrash = false;
+  private readonly trash = new Map<string, { entries: Entry[]; files: Map<string, string> }>();
+
+  private exists(path: string): boolean {
+    return this.files.has(path) || this.emptyFolders.has(path) || this.listing.entries.some((e) => e.path === path || e.path.startsWith(`${path}/`));
+  }
+
+  /** Moves every file at `from` or below it to the same place under `to`. */
+  private relocate(from: string, to: string): Entry | null {
+    const renamed = (path: string) => (path === from ? to : `${to}${path.slice(from.length)}`);
+    const under = (path: string) => path === from || path.startsWith(`${from}/`);
+    let moved: Entry | null = null;
+    const entries = this.listing.entries.map((entry) => {
+      if (!under(entry.path)) return entry;
+      const path = renamed(entry.path);
+      const next = { ...entry, path, name: path.slice(path.lastIndexOf("/") + 1) };
+      if (entry.path === from) moved = next;
+      return next;
+    });
+    this.listing = { ...this.listing, entries };
+    for (const [path, content] of [...this.files]) {
+      if (!under(path)) continue;
+      this.files.delete(path);
+      this.files.set(renamed(path), content);
+    }
+    for (const path of [...this.emptyFolders]) {
+      if (!under(path)) continue;
+      this.emptyFolders.delete(path);
+      this.emptyFolders.add(renamed(path));
+    }
+    return moved;
+  }
+
+  private checkSeen(path: string, seen: SeenAs): void {
+    const content = this.files.get(path);
+    const entry = this.listing.entries.find((e) => e.path === path);
+    if (content === undefined && !entry) throw notFound(path);
+    const changed =
+      (seen.revision !== undefined && content !== undefined && fakeRevision(content) !== seen.revision) ||
+      (seen.revision === undefined && seen.modified !== undefined && entry?.modified !== seen.modified);
+    if (changed) throw commandFailure("conflict", "CONFLICT: This file changed since you chose to delete it.");
+  }
+
+  private takeAway(path: string): { entries: Entry[]; files: Map<string, string> } {
+    const under = (candidate: string) => candidate === path || candidate.startsWith(`${path}/`);
+    const taken = {
+      entries: this.listing.entries.filter((entry) => under(entry.path)),
+      files: new Map([...this.files].filter(([candidate]) => under(candidate))),
+    };
+    this.listing = { ...this.listing, entries: this.listing.entries.filter((entry) => !under(entry.path)) };
+    for (const candidate of taken.files.keys()) this.files.delete(candidate);
+    this.emptyFolders.delete(path);
+    return taken;
+  }
+
+  private toTrash(path: string): Trashed {
+    if (this.noTrash) throw commandFailure("no_trash", `There is no trash for ${path} on this drive.`);
+    const name = `${path.replace(/\//g, "_")}.${this.trash.size + 1}`;
+    this.trash.set(name, this.takeAway(path));
+    return { path, trash: name };
+  }
+
+  moveFile = (folder: string, path: string, to: string, revision?: string) =>
+    this.call("moveFile", [folder, path, to, revision], (): Moved => {
+      const content = this.files.get(path);
+      if (content === undefined && !this.listing.entries.some((e) => e.path === path)) throw notFound(path);
+      if (this.exists(to) && to.toLowerCase() !== path.toLowerCase()) {
+        throw commandFailure("exists", `Cannot move ${path} to ${to}: something of that name is already there.`);
+      }
+      if (revision !== undefined && content !== undefined && fakeRevision(content) !== revision) {
+        throw commandFailure("conflict", "CONFLICT: This note changed on disk. Reload it or save your draft as a copy.");
+      }
+      return { from: path, path: to, entry: this.relocate(path, to) };
+    });
+  moveFolder = (folder: string, path: string, to: string) =>
+    this.call("moveFolder", [folder, path, to], (): Moved => {
+      if (!this.exists(path)) throw notFound(path);
+      if (this.exists(to) && to.toLowerCase() !== path.toLowerCase()) {
+        throw commandFailure("exists", `Cannot move ${path} to ${to}: something of that name is already there.`);
+      }
+      this.relocate(path, to);
+      return { from: path, path: to, entry: null };
+    });
+  createFolder = (folder: string, path: string) =>
+    this.call("createFolder", [folder, path], () => {
+      if (this.exists(path)) throw commandFailure("exists", `Cannot create folder ${path}: something of that name is already there.`);
+      this.emptyFolders.add(path);
+    });
+  countFiles = (folder: string, path: string) =>
+    this.call("countFiles", [folder, path], () => this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length);
+  deleteFile = (folder: string, path: string, seen: SeenAs) =>
+    this.call("deleteFile", [folder, path, seen], (): Trashed => {
+      this.checkSeen(path, seen);
+      return this.toTrash(path);
+    });
+  deleteForGood = (folder: string, path: string, seen: SeenAs) =>
+    this.call("deleteForGood", [folder, path, seen], () => {
+      this.checkSeen(path, seen);
+      this.takeAway(path);
+    });
+  deleteFolder = (folder: string, path: string, files: number) =>
+    this.call("deleteFolder", [folder, path, files], (): Trashed => {
+      if (!this.exists(path)) throw notFound(path);
+      if (this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length !== files) {
+        throw commandFailure("conflict", "CONFLICT: This folder changed since you chose to delete it.");
+      }
+      return this.toTrash(path);
+    });
+  restoreDeleted = (folder: string, path: string, trash: string) =>
+    this.call("restoreDeleted", [folder, path, trash], (): Restored => {
+      const kept = this.trash.get(trash);
+      if (!kept) throw notFound(trash);
+      if (this.exists(path)) throw commandFailure("exists", `Cannot put ${path} back: something of that name is already there.`);
+      this.trash.delete(trash);
+      this.listing = { ...this.listing, entries: [...this.listing.entries, ...kept.entries] };
+      for (const [candidate, content] of kept.files) this.files.set(candidate, content);
+      const entry = kept.entries.find((e) => e.path === path) ?? null;
+      if (!entry) this.emptyFolders.add(path);
+      return { path, entry };
+    });
 
   recovered: RecoveredDraft[] = [];
   keepDraft = (folder: string, path: string, content: string) =>
