@@ -4,6 +4,7 @@ import { AppShell } from "./shell/AppShell";
 import { shellBridge } from "./state/bridge";
 import { DocumentStore } from "./state/documentStore";
 import { createNotesApi } from "./state/notesApi";
+import { NoteLinks } from "./state/noteLinks";
 import { readPreferences, type PreferenceStorage } from "./state/preferences";
 import { WorkspaceStore } from "./state/workspaceStore";
 import { TaskTracker } from "./tasks/taskTracker";
@@ -24,9 +25,10 @@ const documents = new DocumentStore(api);
 const storage = pageStorage();
 const tasks = new TaskTracker(api, documents);
 const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage), tasks);
+const links = new NoteLinks(api, documents, workspace);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell documents={documents} workspace={workspace} tasks={tasks} bridge={bridge} />
+    <AppShell documents={documents} workspace={workspace} tasks={tasks} links={links} bridge={bridge} />
   </StrictMode>,
 );

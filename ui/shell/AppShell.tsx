@@ -3,6 +3,7 @@ import type { TaskTracker } from "../tasks/taskTracker";
 import { TodosPage } from "./todos/TodosPage";
 import { listenToBackend } from "./backendEvents";
 import type { ShellBridge } from "../state/bridge";
+import type { LinkHost } from "../state/noteLinks";
 import { FilesPage } from "./files/FilesPage";
 import { searchFieldRef } from "./files/searchField";
 import { HomePage } from "./home/HomePage";
@@ -21,16 +22,18 @@ export interface AppShellProps {
   documents: DocumentStore;
   workspace: WorkspaceStore;
   tasks: TaskTracker;
+  /** Follows the open note's links and reads its pictures. */
+  links?: LinkHost;
   /** The window shell's page API; absent in a plain browser. */
   bridge: ShellBridge | undefined;
 }
 
 /** The root view: wires the stores to the window's events and keys, and lays out the frame. */
-export function AppShell({ documents, workspace, tasks, bridge }: AppShellProps) {
+export function AppShell({ documents, workspace, tasks, links, bridge }: AppShellProps) {
   const insideShell = bridge !== undefined;
   const stores = useMemo<Stores>(
-    () => ({ documents, workspace, tasks, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
-    [documents, workspace, tasks, insideShell, bridge],
+    () => ({ documents, workspace, tasks, links, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
+    [documents, workspace, tasks, links, insideShell, bridge],
   );
 
   const frame = useRef<HTMLDivElement>(null);

@@ -1,6 +1,7 @@
 import { createContext, useContext } from "react";
 import type { TaskTracker, TaskTrackerState } from "../tasks/taskTracker";
 import type { DocumentState, DocumentStore } from "../state/documentStore";
+import type { LinkHost } from "../state/noteLinks";
 import { useStore, type Equality } from "../state/useStore";
 import type { WorkspaceState } from "../state/workspaceState";
 import type { WorkspaceStore } from "../state/workspaceStore";
@@ -10,6 +11,8 @@ export interface Stores {
   readonly documents: DocumentStore;
   readonly workspace: WorkspaceStore;
   readonly tasks: TaskTracker;
+  /** Follows the open note's links and reads its pictures; absent in tests of the frame alone. */
+  readonly links?: LinkHost;
   readonly insideShell: boolean;
   /** Ends the window (and the app); absent outside the window shell. */
   readonly destroyWindow?: () => Promise<void>;

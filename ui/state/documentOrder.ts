@@ -1,7 +1,9 @@
 import type { Entry } from "./records";
 import { compareText } from "../notes/textOrder";
+import { byRelevance } from "./searchRelevance";
 
-export type SortOrder = "recent" | "name";
+/** "relevance" orders a search's results (see searchRelevance.ts); without a search the files keep the listing's order. */
+export type SortOrder = "recent" | "name" | "relevance";
 
 export const RECENT_LIMIT = 50;
 
@@ -14,9 +16,11 @@ export function visibleEntries(
   selectedFolder: string | null,
   recentOnly: boolean,
   sort: SortOrder,
+  query = "",
 ): Entry[] {
   const inFolder =
     selectedFolder === null ? [...entries] : entries.filter((e) => e.path.startsWith(selectedFolder + "/"));
+  if (sort === "relevance" && !recentOnly) return byRelevance(inFolder, query);
   const sorted = inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName);
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : sorted;
 }

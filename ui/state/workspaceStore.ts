@@ -326,7 +326,8 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   // ---- The Files page's filters.
 
   search(query: string): void {
-    this.patch({ query, selectedFolder: null, recentOnly: false, readerFocused: false });
+    const starts = this.state.query === "" ? { searchSort: "relevance" as const } : {};
+    this.patch({ query, selectedFolder: null, recentOnly: false, readerFocused: false, ...starts });
     this.requestListing();
   }
 
@@ -345,8 +346,9 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     this.patch({ recentOnly, readerFocused: false });
   }
 
+  /** While a search is on, the order of its results; otherwise the list's. */
   setSort(sort: SortOrder): void {
-    this.patch({ sort });
+    this.patch(this.state.query !== "" ? { searchSort: sort } : { sort });
   }
 
   toggleSidebar(): void {

@@ -97,7 +97,7 @@ describe("IncrementalPreview", () => {
       at: ["# h", 0],
       remove: 2,
       insert: "[\\]",
-      effect: (html: string) => html.includes('title="/u"'),
+      effect: (html: string) => html.includes('data-link-path="/u"'),
     },
     {
       name: "a title closed lines below its definition",

@@ -59,6 +59,9 @@ import { SourceKeepingWriter } from "./sourceKeepingWriter";
 import { writingStyleOf } from "./sourceStyle";
 import { syncSelectionFromDom } from "./selectionRepair";
 import { TaskItemView } from "./TaskItemView";
+import { followOnModClick, webLinkMenuOn } from "./followedLinks";
+import { WikiLinkView, wikiLinkSchema } from "./wikiLinkNode";
+import type { LinkHost } from "../../state/noteLinks";
 import { toggleTaskList } from "./taskListToggle";
 import { toolbarStateOf, type ToolbarState } from "./toolbarState";
 
@@ -72,6 +75,10 @@ export interface VisualSessionSetup {
   readonly onUpdate: (docChanged: boolean) => void;
   /** True once the view that asked for the editor is gone: the rest of the work is skipped. */
   readonly cancelled?: () => boolean;
+  /** Follows links on Ctrl+click and draws the note's own pictures. */
+  readonly links?: LinkHost;
+  /** Shows a web link's menu where the right-click was. */
+  readonly openLinkMenu?: (event: MouseEvent, address: string) => void;
 }
 
 const CANCELLED = "The visual editor was closed while it opened.";
@@ -153,11 +160,17 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
         editable: setup.editable,
         attributes: CONTENT_ATTRIBUTES,
         nodeViews: {
-          image: (node) => new ImagePlaceholderView(node),
+          image: (node) => new ImagePlaceholderView(node, setup.links),
+          wiki_link: (node) => new WikiLinkView(node, setup.links),
           list_item: (node, view, getPos) => new TaskItemView(node, view, getPos),
         },
         markViews: { link: (mark) => linkMarkView(mark) },
-        handleDOMEvents: { keydown: repairThenProceed, beforeinput: repairThenProceed },
+        handleDOMEvents: {
+          keydown: repairThenProceed,
+          beforeinput: repairThenProceed,
+          click: followOnModClick(setup.links),
+          contextmenu: webLinkMenuOn(setup.openLinkMenu),
+        },
       }));
     })
     .use(keptWriterSlice)
@@ -166,6 +179,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
     .use(codeBlockWithMeta)
     .use(paragraphWithLineBreaks)
     .use(imageWithTextAttributes)
+    .use(wikiLinkSchema)
     .use(offscreenBlocks)
     .use(keptBlocks)
     .use(gfm)

@@ -5,6 +5,7 @@ import { shallowEqual } from "../../state/useStore";
 import type { DocumentKind } from "../../notes/documentKind";
 import { listStatus, listTitle } from "./documentListText";
 import { visibleEntries, type SortOrder } from "../../state/documentOrder";
+import { markedPieces, queryWords } from "../../state/searchRelevance";
 import { displayName } from "../../notes/noteNames";
 import type { Entry } from "../../state/records";
 import { searchFieldRef } from "./searchField";
@@ -34,7 +35,7 @@ export function DocumentList() {
       query: state.query,
       selected: state.selectedFolder,
       recent: state.recentOnly,
-      sort: state.sort,
+      sort: state.query !== "" ? state.searchSort : state.sort,
       selectedPath: state.readerOpen ? (state.assetTarget?.path ?? notePath) : null,
       starting: state.starting,
       folderPath: state.folderPath,
@@ -57,7 +58,11 @@ export function DocumentList() {
   );
   const [shown, setShown] = useState(ROWS_PER_PAGE);
   const rows = useRef<HTMLDivElement>(null);
-  const visible = useMemo(() => visibleEntries(entries, selected, recent, sort), [entries, selected, recent, sort]);
+  const visible = useMemo(
+    () => visibleEntries(entries, selected, recent, sort, query),
+    [entries, selected, recent, sort, query],
+  );
+  const words = useMemo(() => queryWords(answered ? query : ""), [answered, query]);
 
   // A new filter starts again at the top with one page of rows.
   const filterKey = JSON.stringify([selected, recent, query, sort]);
@@ -129,6 +134,7 @@ export function DocumentList() {
           >
             <option value="recent">Recent</option>
             <option value="name">Name</option>
+            {query !== "" && <option value="relevance">Relevance</option>}
           </select>
         </label>
       </div>
@@ -156,6 +162,7 @@ export function DocumentList() {
             current={entry.path === selectedPath}
             tabIndex={roving.tabIndexOf(entry.path)}
             busy={busy}
+            words={words}
             open={open}
             openToRead={openToRead}
           />
@@ -199,6 +206,7 @@ const DocumentCard = memo(function DocumentCard({
   current,
   tabIndex,
   busy,
+  words,
   open,
   openToRead,
 }: {
@@ -206,6 +214,8 @@ const DocumentCard = memo(function DocumentCard({
   current: boolean;
   tabIndex: number;
   busy: boolean;
+  /** The search's words, marked where they occur in the name, path and snippet. */
+  words: RegExp | null;
   open: (path: string) => void;
   openToRead: (path: string) => void;
 }) {
@@ -230,9 +240,17 @@ const DocumentCard = memo(function DocumentCard({
     >
       <KindIcon kind={entry.kind} />
       <span className="document-card-text">
-        <strong>{label}</strong>
-        <small>{entry.path}</small>
-        {entry.snippet && <span className="document-snippet">{entry.snippet}</span>}
+        <strong>
+          <Marked text={label} words={words} />
+        </strong>
+        <small>
+          <Marked text={entry.path} words={words} />
+        </small>
+        {entry.snippet && (
+          <span className="document-snippet">
+            <Marked text={entry.snippet} words={words} />
+          </span>
+        )}
         {date && (
           <time dateTime={date.toISOString()} title={fullDateFormat.format(date)}>
             {dateFormat.format(date)}
@@ -243,3 +261,10 @@ const DocumentCard = memo(function DocumentCard({
     </button>
   );
 });
+
+function Marked({ text, words }: { text: string; words: RegExp | null }) {
+  if (!words) return text;
+  return markedPieces(text, words).map((piece, index) =>
+    piece.match ? <mark key={index}>{piece.text}</mark> : piece.text,
+  );
+}

@@ -1,0 +1,42 @@
+import type { LinkAddress } from "../../notes/linkTargets";
+import type { LinkHost } from "../../state/noteLinks";
+
+/**
+ * A note's own picture drawn in place of its placeholder in the visual
+ * editor, once read (after the editor has drawn its text); a missing one
+ * says so in the placeholder.
+ */
+export class PictureSlot {
+  private cancelled = false;
+  private readonly timer: ReturnType<typeof setTimeout>;
+
+  constructor(
+    private readonly placeholder: HTMLElement,
+    address: LinkAddress,
+    private readonly alt: string,
+    links: LinkHost,
+  ) {
+    this.timer = setTimeout(() => {
+      void links.picture(address).then((picture) => {
+        if (this.cancelled) return;
+        if ("src" in picture) this.draw(picture.src);
+        else this.placeholder.textContent = `[Image: ${alt || "image"}: ${picture.missing}]`;
+      });
+    });
+  }
+
+  cancel(): void {
+    this.cancelled = true;
+    clearTimeout(this.timer);
+  }
+
+  private draw(src: string): void {
+    const image = document.createElement("img");
+    image.className = "note-picture";
+    image.alt = this.alt;
+    image.title = this.alt;
+    image.src = src;
+    this.placeholder.className = "rich-picture";
+    this.placeholder.replaceChildren(image);
+  }
+}
