@@ -1,5 +1,5 @@
 import { Copy, ExternalLink } from "lucide-react";
-import { useCallback, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
 import type { LinkHost } from "../../state/noteLinks";
 
 /** Where the menu of a web link shows, and for which address. */
@@ -26,6 +26,15 @@ export function useLinkMenu() {
  */
 export function LinkMenu({ place, links, close }: { place: LinkMenuPlace; links: LinkHost; close: () => void }) {
   const menu = useRef<HTMLDivElement>(null);
+
+  // Kept inside the window: a menu that would run past an edge opens the other way.
+  useLayoutEffect(() => {
+    const element = menu.current;
+    if (!element) return;
+    const { width, height } = element.getBoundingClientRect();
+    if (place.x + width > innerWidth) element.style.left = `${Math.max(0, place.x - width)}px`;
+    if (place.y + height > innerHeight) element.style.top = `${Math.max(0, place.y - height)}px`;
+  }, [place]);
 
   useEffect(() => {
     menu.current?.querySelector("button")?.focus();

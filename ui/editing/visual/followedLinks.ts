@@ -1,6 +1,7 @@
 import type { Mark } from "@milkdown/kit/prose/model";
+import { TextSelection } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
-import { type LinkAddress, pathAddressOf, wikiAddressOf, wikiInner } from "../../notes/linkTargets";
+import { headingKey, type LinkAddress, pathAddressOf, wikiAddressOf, wikiInner } from "../../notes/linkTargets";
 import type { LinkHost } from "../../state/noteLinks";
 
 // In the editor a click places the caret; Ctrl+click (Cmd+click on a Mac) follows a link.
@@ -46,4 +47,19 @@ export function webLinkMenuOn(open: ((event: MouseEvent, address: string) => voi
     open(event, href);
     return true;
   };
+}
+
+/** Puts the caret in the first top-level heading that `heading` names and scrolls it to the top; false when there is none. */
+export function revealHeadingInEditor(view: EditorView, heading: string): boolean {
+  const wanted = headingKey(heading);
+  let found = -1;
+  view.state.doc.forEach((node, offset) => {
+    if (found < 0 && node.type.name === "heading" && headingKey(node.textContent) === wanted) found = offset;
+  });
+  if (found < 0) return false;
+  // The selection makes a long note draw the block it goes to.
+  view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, found + 1)));
+  const drawn = view.nodeDOM(found);
+  if (drawn instanceof HTMLElement) drawn.scrollIntoView({ block: "start" });
+  return true;
 }

@@ -59,7 +59,7 @@ import { SourceKeepingWriter } from "./sourceKeepingWriter";
 import { writingStyleOf } from "./sourceStyle";
 import { syncSelectionFromDom } from "./selectionRepair";
 import { TaskItemView } from "./TaskItemView";
-import { followOnModClick, webLinkMenuOn } from "./followedLinks";
+import { followOnModClick, revealHeadingInEditor, webLinkMenuOn } from "./followedLinks";
 import { WikiLinkView, wikiLinkSchema } from "./wikiLinkNode";
 import type { LinkHost } from "../../state/noteLinks";
 import { toggleTaskList } from "./taskListToggle";
@@ -196,7 +196,7 @@ export async function createVisualSession(setup: VisualSessionSetup): Promise<Vi
   await editor.create();
   try {
     if (setup.cancelled?.()) throw new Error(CANCELLED);
-    return new MilkdownSession(editor.ctx, editor);
+    return new MilkdownSession(editor.ctx, editor, setup.links);
   } catch (error) {
     await editor.destroy().catch(() => undefined);
     throw error;
@@ -222,13 +222,16 @@ const CHECK_SLICE_MS = 8;
 
 class MilkdownSession implements VisualSession {
   private destroyed = false;
+  private readonly stopRevealing: (() => void) | undefined;
 
   constructor(
     private readonly ctx: Ctx,
     private readonly editor: Editor,
+    links: LinkHost | undefined,
   ) {
     skipScrollAnchoring(this.view);
     this.markKeptBlocksInBackground();
+    this.stopRevealing = links?.revealHeadings((heading) => revealHeadingInEditor(this.view, heading));
   }
 
   /** Finds the blocks kept as written, a slice at a time, and marks them; a note read again starts over. */
@@ -332,6 +335,7 @@ class MilkdownSession implements VisualSession {
 
   async destroy(): Promise<void> {
     this.destroyed = true;
+    this.stopRevealing?.();
     await this.editor.destroy();
   }
 }
