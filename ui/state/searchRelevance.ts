@@ -2,27 +2,43 @@
 // name first (the whole name, then its start, then anywhere in it), then in
 // its path, then the files that matched by their content. The listing does
 // not say how many lines of a note matched, so within each rank files keep
-// the listing's own order. The backend matches the whole text, trimmed and
-// lower-cased; ranking folds it the same way.
-import { withoutNoteEnding } from "../notes/noteNames";
+// the listing's own order. The backend matches the whole text, trimmed, in
+// any case; so does the ranking.
 import type { Entry } from "./records";
 
 const RANKS = 5;
 
-function rankOf(entry: Entry, term: string): number {
-  const name = entry.name.toLowerCase();
-  if (name === term || withoutNoteEnding(name) === term) return 0;
-  if (name.startsWith(term)) return 1;
-  if (name.includes(term)) return 2;
-  return entry.path.toLowerCase().includes(term) ? 3 : 4;
+const SPECIAL = /[.*+?^${}()|[\]\\]/g;
+
+const escaped = (text: string) => text.replace(SPECIAL, "\\$&");
+
+/**
+ * The tests of one search text, run for every result: patterns that ignore
+ * case need no lower-cased copy of each name and path, which cost most of
+ * the ranking of a large folder. (They fold case as JavaScript does, which
+ * may differ from the backend's folding in rare letters; only the order
+ * depends on it.)
+ */
+function ranker(term: string): (entry: Entry) => number {
+  const word = escaped(term);
+  const whole = new RegExp(`^${word}(?:\\.md|\\.markdown)?$`, "iu");
+  const start = new RegExp(`^${word}`, "iu");
+  const anywhere = new RegExp(word, "iu");
+  return (entry) => {
+    const name = entry.name;
+    if (start.test(name)) return whole.test(name) ? 0 : 1;
+    if (anywhere.test(name)) return 2;
+    return anywhere.test(entry.path) ? 3 : 4;
+  };
 }
 
 /** `entries` best match first; equal ones in the order given. */
 export function byRelevance(entries: readonly Entry[], query: string): Entry[] {
-  const term = query.trim().toLowerCase();
+  const term = query.trim();
   if (term === "") return [...entries];
+  const rankOf = ranker(term);
   const ranks: Entry[][] = Array.from({ length: RANKS }, () => []);
-  for (const entry of entries) ranks[rankOf(entry, term)].push(entry);
+  for (const entry of entries) ranks[rankOf(entry)].push(entry);
   return ranks.flat();
 }
 
@@ -32,14 +48,12 @@ export interface TextPiece {
   readonly match: boolean;
 }
 
-const SPECIAL = /[.*+?^${}()|[\]\\]/g;
-
 /** A matcher of the words of `query`, longest first so that the longer of two overlapping words is marked. */
 export function queryWords(query: string): RegExp | null {
   const words = [...new Set(query.trim().split(/\s+/u))].filter((word) => word !== "");
   if (words.length === 0) return null;
   words.sort((a, b) => b.length - a.length);
-  return new RegExp(words.map((word) => word.replace(SPECIAL, "\\$&")).join("|"), "giu");
+  return new RegExp(words.map(escaped).join("|"), "giu");
 }
 
 export function markedPieces(text: string, words: RegExp | null): TextPiece[] {

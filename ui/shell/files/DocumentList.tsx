@@ -128,6 +128,7 @@ export function DocumentList() {
           Sort
           <select
             aria-label="Sort files"
+            className={query !== "" ? "with-relevance" : undefined}
             value={recent ? "recent" : sort}
             disabled={recent}
             onChange={(event) => workspace.setSort(event.target.value as SortOrder)}
