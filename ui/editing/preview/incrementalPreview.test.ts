@@ -81,7 +81,7 @@ describe("IncrementalPreview", () => {
       at: ["End.", 4],
       remove: 0,
       insert: "\n\n[r]: /target",
-      effect: (html: string) => html.includes('title="/target"'),
+      effect: (html: string) => html.includes('data-link-path="/target"'),
     },
     {
       name: "a definition taken away far below its use",
