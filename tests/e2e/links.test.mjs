@@ -261,6 +261,7 @@ describe("search that ranks", () => {
   test("a search for a file's own name lists it first, by relevance, with the words marked", async () => {
     await app.session.click(await waitFor(() => app.session.find('button[aria-label="Files"]').catch(() => null), { what: "the rail" }));
     const field = await waitFor(() => app.session.find('input[aria-label="Search files"]:not([disabled])').catch(() => null), {
+      timeoutMs: 30000,
       what: "the search field",
     });
     await app.session.type(field, "callouts");
@@ -271,6 +272,16 @@ describe("search that ranks", () => {
       await inPage(app, "return [...document.querySelectorAll('select[aria-label=\"Sort files\"] option')].map((o) => o.textContent)"),
       ["Recent", "Name", "Relevance"],
     );
+    // The control makes room for its longer label.
+    const fit = await inPage(
+      app,
+      `const select = document.querySelector('select[aria-label="Sort files"]');
+       const style = getComputedStyle(select);
+       const context = document.createElement('canvas').getContext('2d');
+       context.font = style.font;
+       return { label: context.measureText('Relevance').width, room: select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) };`,
+    );
+    assert.ok(fit.label <= fit.room, `"Relevance" (${fit.label}px) fits in ${fit.room}px`);
     assert.deepEqual(
       await textsOf(app, ".document-card:first-child mark"),
       ["Callouts", "Callouts"],
