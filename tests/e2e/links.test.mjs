@@ -4,61 +4,13 @@
 
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { deflateSync } from "node:zlib";
 import { waitFor } from "./harness/app.mjs";
-import { chooseEditorMode, inPage, launchOn, textOf, textsOf } from "./harness/page.mjs";
+import { pngOf } from "./harness/png.mjs";
+import { chooseEditorMode, inPage, launchOn, openFile, recordPolicyViolations, textOf, textsOf } from "./harness/page.mjs";
 import { recordRequests } from "./harness/requestRecorder.mjs";
 import { KEY } from "./harness/webdriver.mjs";
 
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-function chunk(type, data) {
-  const length = Buffer.alloc(4);
-  length.writeUInt32BE(data.length);
-  const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(body));
-  return Buffer.concat([length, body, crc]);
-}
-
-// A plain green PNG of `width` × `height` pixels.
-function greenPng(width, height) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3, Buffer.from([0x36, 0x67, 0x54]))]);
-  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", header),
-    chunk("IDAT", deflateSync(pixels)),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
-}
-
 const FILLER = Array.from({ length: 80 }, (_, i) => `Line ${i} of the plan, long enough to fill the view.`).join("\n\n");
-
-async function openFile(app, path) {
-  if (!(await inPage(app, "return !!document.querySelector('.notes-page')"))) {
-    await app.session.click(await app.session.find('button[aria-label="Files"]'));
-  }
-  const card = await waitFor(() => app.session.find(`.document-card[title=${JSON.stringify(path)}]`).catch(() => null), {
-    what: `${path} in the file list`,
-  });
-  await app.session.click(card);
-  await waitFor(async () => (await textOf(app, ".notes-reader-path")) === path, { what: `${path} in the reader` });
-}
 
 const readerPath = (app) => textOf(app, ".notes-reader-path");
 const noticeText = (app) => textOf(app, ".notice-message");
@@ -118,17 +70,14 @@ describe("links, pictures and properties", () => {
       "Projects/Plan B.md": `# Plan B\n\n${FILLER}\n\n## Budget\n\nMoney.\n\n${FILLER}\n`,
       "Archive/Old/Ideas.md": "# Old ideas\n",
       "Ideas.md": "# Ideas\n\nThe newer ones.\n",
-      "img/chart.png": greenPng(40, 20),
+      "img/chart.png": pngOf(40, 20),
       "diagram.svg":
         '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="30"><rect width="60" height="30" fill="#366754"/>' +
         "<script>parent.window.__svgRan = true</script></svg>",
     });
     await inPage(app, "localStorage.setItem('fernleaf-preview', 'true')");
     await chooseEditorMode(app, "source");
-    await inPage(
-      app,
-      "window.__violations = []; document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(e.blockedURI))",
-    );
+    await recordPolicyViolations(app);
   });
   after(async () => {
     await app?.close();
