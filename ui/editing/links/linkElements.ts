@@ -2,6 +2,7 @@
 // preview.ts), and what the view does with them: follow, draw, scroll to.
 import { type LinkAddress, headingKey, pathAddressOf, wikiAddressOf } from "../../notes/linkTargets";
 import type { LinkHost } from "../../state/noteLinks";
+import { forgetDetached, whenNearView } from "./nearView";
 
 const FOLLOWED = "[data-link-path],[data-wiki-link]";
 const PICTURES = "span.image-placeholder[data-image-path]:not([data-picture]),span.image-placeholder[data-image-wiki]:not([data-picture])";
@@ -29,28 +30,39 @@ function placeholderAlt(placeholder: Element): string {
   return (placeholder.textContent ?? "").replace(/^\[Image: /, "").replace(/\]$/, "");
 }
 
-/** Replaces each local image's placeholder in `host` by the picture, once read; missing ones say so. */
+/**
+ * Replaces each local image's placeholder in `host` by the picture, read
+ * once the placeholder comes near the view; missing ones say so.
+ */
 export function drawPictures(host: ParentNode, links: LinkHost): void {
+  forgetDetached();
   for (const placeholder of host.querySelectorAll<HTMLElement>(PICTURES)) {
     const address = markedAddress(placeholder);
     if (!address) continue;
-    placeholder.dataset.picture = "loading";
-    void links.picture(address).then((picture) => {
-      const alt = placeholderAlt(placeholder);
-      if ("src" in picture) {
-        const image = document.createElement("img");
-        image.className = "note-picture";
-        image.alt = alt;
-        image.title = alt;
-        image.src = picture.src;
-        placeholder.replaceWith(image);
-      } else {
-        placeholder.dataset.picture = "missing";
-        placeholder.title = picture.missing;
-        placeholder.textContent = `[Image: ${alt}: ${picture.missing}]`;
-      }
-    });
+    placeholder.dataset.picture = "waiting";
+    whenNearView(placeholder, () => drawPicture(placeholder, address, links));
   }
+}
+
+function drawPicture(placeholder: HTMLElement, address: LinkAddress, links: LinkHost): void {
+  // A block made again in the meantime has a placeholder of its own.
+  if (!placeholder.isConnected) return;
+  placeholder.dataset.picture = "loading";
+  void links.picture(address).then((picture) => {
+    const alt = placeholderAlt(placeholder);
+    if ("src" in picture) {
+      const image = document.createElement("img");
+      image.className = "note-picture";
+      image.alt = alt;
+      image.title = alt;
+      image.src = picture.src;
+      placeholder.replaceWith(image);
+    } else {
+      placeholder.dataset.picture = "missing";
+      placeholder.title = picture.missing;
+      placeholder.textContent = `[Image: ${alt}: ${picture.missing}]`;
+    }
+  });
 }
 
 /** Scrolls the first heading of `host` that `heading` names into view; false when there is none (yet). */

@@ -1,14 +1,15 @@
 import type { LinkAddress } from "../../notes/linkTargets";
 import type { LinkHost } from "../../state/noteLinks";
+import { whenNearView } from "../links/nearView";
 
 /**
  * A note's own picture drawn in place of its placeholder in the visual
- * editor, once read (after the editor has drawn its text); a missing one
- * says so in the placeholder.
+ * editor, read once the placeholder comes near the view; a missing one says
+ * so in the placeholder.
  */
 export class PictureSlot {
   private cancelled = false;
-  private readonly timer: ReturnType<typeof setTimeout>;
+  private readonly stopWaiting: () => void;
 
   constructor(
     private readonly placeholder: HTMLElement,
@@ -16,7 +17,7 @@ export class PictureSlot {
     private readonly alt: string,
     links: LinkHost,
   ) {
-    this.timer = setTimeout(() => {
+    this.stopWaiting = whenNearView(placeholder, () => {
       void links.picture(address).then((picture) => {
         if (this.cancelled) return;
         if ("src" in picture) this.draw(picture.src);
@@ -27,7 +28,7 @@ export class PictureSlot {
 
   cancel(): void {
     this.cancelled = true;
-    clearTimeout(this.timer);
+    this.stopWaiting();
   }
 
   private draw(src: string): void {
