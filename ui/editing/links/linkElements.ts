@@ -53,6 +53,7 @@ function drawPicture(placeholder: HTMLElement, address: LinkAddress, links: Link
     if ("src" in picture) {
       const image = document.createElement("img");
       image.className = "note-picture";
+      image.decoding = "async";
       image.alt = alt;
       image.title = alt;
       image.src = picture.src;

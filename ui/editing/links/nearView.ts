@@ -4,6 +4,9 @@
 
 // How far outside the view a picture starts to load, so it is there when scrolled to.
 const AHEAD = "800px";
+// A note just opened is drawn and settled first: work for what is in view
+// waits this long after it comes into view.
+const SETTLE_MS = 150;
 
 let observer: IntersectionObserver | null = null;
 const waiting = new Map<Element, () => void>();
@@ -17,7 +20,7 @@ function shared(): IntersectionObserver | null {
         const run = waiting.get(entry.target);
         observer?.unobserve(entry.target);
         waiting.delete(entry.target);
-        run?.();
+        if (run) setTimeout(() => entry.target.isConnected && run(), SETTLE_MS);
       }
     },
     { rootMargin: AHEAD },

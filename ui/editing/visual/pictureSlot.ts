@@ -34,6 +34,8 @@ export class PictureSlot {
   private draw(src: string): void {
     const image = document.createElement("img");
     image.className = "note-picture";
+    // Decoded away from the page's thread, so a large picture does not hold up typing.
+    image.decoding = "async";
     image.alt = this.alt;
     image.title = this.alt;
     image.src = src;
