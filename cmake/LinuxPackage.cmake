@@ -1,5 +1,6 @@
-# Installing Fernleaf on Linux (`cmake --install`): the program, its desktop
-# entry, its icon in the hicolor theme and its AppStream metainfo; and a
+# Installing Fernleaf on Linux (`cmake --install`): the program (and the
+# desktop program it becomes), its manual page, its desktop entry, its icon in the hicolor theme and its AppStream
+# metainfo; and a
 # Debian package of the same files (`cpack -G DEB`).
 
 include(GNUInstallDirs)
@@ -13,7 +14,24 @@ set(PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(APP_ICON_SVG ${FERNLEAF_UI_DIR}/shell/logo.svg)
 
 install(TARGETS fernleaf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where `fernleaf` finds the desktop program: ../libexec/fernleaf/ from its own folder.
+install(TARGETS fernleaf-gtk RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/fernleaf)
 install(FILES ${PACKAGE_DATA_DIR}/${FERNLEAF_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The manual page, compressed as Debian installs them (-n: no name or time
+# inside, so the same page gives the same bytes).
+find_program(GZIP gzip REQUIRED)
+set(MAN_PAGE ${PACKAGE_BUILD_DIR}/fernleaf.1.gz)
+add_custom_command(
+  OUTPUT ${MAN_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_BUILD_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PACKAGE_DATA_DIR}/fernleaf.1 ${PACKAGE_BUILD_DIR}/fernleaf.1
+  COMMAND ${GZIP} -9nf ${PACKAGE_BUILD_DIR}/fernleaf.1
+  DEPENDS ${PACKAGE_DATA_DIR}/fernleaf.1
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(fernleaf_man_page ALL DEPENDS ${MAN_PAGE})
+install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 configure_file(${PACKAGE_DATA_DIR}/${FERNLEAF_APP_ID}.metainfo.xml.in
                ${PACKAGE_BUILD_DIR}/${FERNLEAF_APP_ID}.metainfo.xml @ONLY)
@@ -50,6 +68,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without a dictionary nothing is underlined; any hunspell one serves.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${FERNLEAF_MAINTAINER})

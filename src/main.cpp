@@ -1,3 +1,3 @@
-#include "host/run.hpp"
+#include "cli/launch.hpp"
 
-int main(int argc, char** argv) { return fernleaf::run(argc, argv); }
+int main(int argc, char** argv) { return fernleaf::launch(argc, argv); }

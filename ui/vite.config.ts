@@ -39,5 +39,7 @@ export default defineConfig({
     environment: "node",
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**"],
+    // The visual editor's long-note cases take seconds in jsdom; on a busy machine they must not fail on time alone.
+    testTimeout: 30_000,
   },
 });

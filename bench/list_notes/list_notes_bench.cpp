@@ -30,6 +30,7 @@
 #include "host/dispatcher.hpp"
 #include "host/memory_release.hpp"
 #include "host/registry.hpp"
+#include "shell/trash/freedesktop_trash.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 
 namespace {
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
   InotifyWatchPort watches;
   Registry registry{app, state, watches};
   Runtime runtime;
-  Dispatcher dispatcher{app, state, registry, runtime};
+  FreedesktopTrash trash;
+  Dispatcher dispatcher{app, state, registry, runtime, trash};
   if (auto active = registry.activate(root.string()); !active) {
     std::fprintf(stderr, "%s\n", active.error().c_str());
     return 1;

@@ -23,6 +23,10 @@ Goals: every fernleaf wall time under 1 s at 100,000 notes; memory after
 listing within 50 MiB of idle. The ratios against the references are printed
 for the record.
 
+With --against DRIVER (a fernleaf_bench_list built from another commit), that
+driver runs in the same alternation, and the ratio of this build's times to
+its times is printed: how a change moved the listing, measured in one run.
+
 Python 3 standard library only.
 """
 
@@ -155,11 +159,13 @@ def fields(output):
     return {key: float(value) for key, value in (item.split("=", 1) for item in output.split())}
 
 
-def compare(label, driver, folder, query, reference, runs):
+def compare(label, driver, folder, query, reference, runs, against=None):
     """Best of `runs` alternating runs; returns whether the goals were met."""
-    ours, ref_wall, ref_cpu, ref_out = [], [], [], ""
+    ours, theirs, ref_wall, ref_cpu, ref_out = [], [], [], [], ""
     for _ in range(runs):  # alternate so that both see the same machine load
         ours.append(fields(run([str(driver), folder, query, "5"])[2]))
+        if against:
+            theirs.append(fields(run([str(against), folder, query, "5"])[2]))
         wall, cpu, ref_out = run(reference)
         ref_wall.append(wall)
         ref_cpu.append(cpu)
@@ -177,6 +183,15 @@ def compare(label, driver, folder, query, reference, runs):
         ok &= met
         print(f"  {what:<34} {wall:9.1f} {cpu:9.1f} {wall / ref_ms:10.2f}x {cpu / ref_cpu_ms:9.2f}x"
               f"   goal < {GOAL_MS} ms: {'ok' if met else 'MISSED'}")
+    if against:
+        for key, what in (("fresh", "fresh walk"), ("first", "first call (walks)"), ("best", "later call")):
+            mine = min(r[key + "_cpu_ms"] for r in ours)
+            other = min(r[key + "_cpu_ms"] for r in theirs)
+            mine_wall = min(r[key + "_ms"] for r in ours)
+            other_wall = min(r[key + "_ms"] for r in theirs)
+            print(f"  against {str(against)[-40:]}: {what:<20} cpu {other:9.1f} -> {mine:9.1f} ms"
+                  f" ({mine / other:.3f}x), wall {other_wall:9.1f} -> {mine_wall:9.1f} ms"
+                  f" ({mine_wall / other_wall:.3f}x)")
     last = ours[-1]
     grown_pss = (last["after_pss_kib"] - last["idle_pss_kib"]) / 1024
     grown_rss = (last["after_rss_kib"] - last["idle_rss_kib"]) / 1024
@@ -199,6 +214,7 @@ def main():
     parser.add_argument("--build-dir", type=Path, default=REPO / "build-bench")
     parser.add_argument("--driver", type=Path, help="use this fernleaf_bench_list, do not build")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--against", type=Path, help="a fernleaf_bench_list of another commit, timed alongside")
     args = parser.parse_args()
 
     driver = args.driver or build(args.build_dir)
@@ -213,11 +229,11 @@ def main():
           f"best of {args.runs}; cores: {os.cpu_count()}; load average "
           f"{os.getloadavg()[0]:.1f} (wall times stretch with it, CPU times much less)")
     ok = compare("list, empty query", driver, folder, "",
-                 ["find", folder, "-type", "f", "-printf", "%T@ %p\\n"], args.runs)
+                 ["find", folder, "-type", "f", "-printf", "%T@ %p\\n"], args.runs, args.against)
     ok &= compare(f"search '{RARE_WORD}'", driver, folder, RARE_WORD,
-                  ["rg", "-i", "-F", "-l", RARE_WORD, folder], args.runs)
+                  ["rg", "-i", "-F", "-l", RARE_WORD, folder], args.runs, args.against)
     ok &= compare(f"search '{ABSENT_WORD}'", driver, folder, ABSENT_WORD,
-                  ["rg", "-i", "-F", "-l", ABSENT_WORD, folder], args.runs)
+                  ["rg", "-i", "-F", "-l", ABSENT_WORD, folder], args.runs, args.against)
     return 0 if ok else 1
 
 

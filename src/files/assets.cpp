@@ -28,23 +28,10 @@ std::string base64(std::string_view bytes) {
 Result<Asset> read_asset(const std::filesystem::path& root, const std::string& relative) {
   auto mime = asset_mime(relative);
   if (!mime) return fail(ErrorCode::Unsupported, "Choose a PDF, SVG, PNG or JPEG file.");
-  if (!ordinary_relative(relative))
-    return fail(ErrorCode::InvalidName, "Use a relative file path inside your notes folder.");
-  const std::filesystem::path full = join(root, relative);
-  auto canonical = canonical_for(full, relative);
-  if (!canonical) return canonical.failure();
-  if (!lies_inside(root, *canonical)) return fail(ErrorCode::Outside, "This path points outside your notes folder.");
-
-  auto own = sys::lstat(full);
-  if (!own) return own.failure();
-  if (S_ISLNK(own->st_mode)) return fail(ErrorCode::Unsupported, "Symbolic-link files are not supported.");
-
-  // Read through the folder opened from the root with no link followed, so
-  // a folder swapped for a link since the checks cannot lead outside.
-  auto place = open_location(root, *canonical, relative);
+  auto place = locate_entry(root, relative, Existing::Required, kAssetWording);
   if (!place) return place.failure();
   auto file = open_for_reading(place->folder, place->name);
-  if (!file && file.os_error() == ELOOP) return fail(ErrorCode::Unsupported, "Symbolic-link files are not supported.");
+  if (!file && file.os_error() == ELOOP) return fail(ErrorCode::Unsupported, std::string(kAssetWording.link));
   if (!file) return file.failure();
   std::string bytes;
   auto size = read_bounded(*file, kAssetLimit, bytes);

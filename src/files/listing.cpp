@@ -179,9 +179,11 @@ Listing records(const Selection& selection) {
   Listing listing;
   listing.entries.reserve(selection.files.size());
   for (const Selection::File& file : selection.files) {
+    std::optional<ConflictOf> conflict;
+    if (const auto* tie = walk.conflict(file.index)) conflict = ConflictOf{std::string(walk.path(tie->original)), tie->date};
     listing.entries.push_back(Entry{std::string(walk.path(file.index)),
                                     std::string(walk.name(file.index)), walk.modified(file.index),
-                                    file.snippet});
+                                    file.snippet, std::move(conflict)});
   }
   listing.warnings = selection.warnings;
   return listing;

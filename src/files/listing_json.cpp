@@ -16,6 +16,32 @@ void append_number(std::string& out, uint64_t value) {
 
 }  // namespace
 
+void append_entry_json(std::string& out, const WalkSnapshot& walk, const Selection::File& file) {
+  // A walk's paths are valid UTF-8 (see WalkSnapshot).
+  out += "{\"path\":";
+  append_valid_json_string(out, walk.path(file.index));
+  out += ",\"name\":";
+  append_valid_json_string(out, walk.name(file.index));
+  out += ",\"kind\":\"";
+  out += page_kind(walk.name(file.index));
+  out += "\",\"modified\":";
+  append_number(out, walk.modified(file.index));
+  out += ",\"snippet\":";
+  if (file.snippet) {
+    append_json_string(out, *file.snippet);
+  } else {
+    out += "null";
+  }
+  if (const auto* conflict = walk.conflict(file.index)) {
+    out += ",\"conflict_of\":";
+    append_valid_json_string(out, walk.path(conflict->original));
+    out += ",\"conflict_date\":\"";
+    out += conflict->date;
+    out.push_back('"');
+  }
+  out.push_back('}');
+}
+
 std::string listing_json(const Selection& selection) {
   const WalkSnapshot& walk = *selection.walk;
   // Room for every entry as a rule, so that the text seldom has to grow.
@@ -31,22 +57,7 @@ std::string listing_json(const Selection& selection) {
   for (size_t i = 0; i < selection.files.size(); ++i) {
     const Selection::File& file = selection.files[i];
     if (i != 0) out.push_back(',');
-    // A walk's paths are valid UTF-8 (see WalkSnapshot).
-    out += "{\"path\":";
-    append_valid_json_string(out, walk.path(file.index));
-    out += ",\"name\":";
-    append_valid_json_string(out, walk.name(file.index));
-    out += ",\"kind\":\"";
-    out += page_kind(walk.name(file.index));
-    out += "\",\"modified\":";
-    append_number(out, walk.modified(file.index));
-    out += ",\"snippet\":";
-    if (file.snippet) {
-      append_json_string(out, *file.snippet);
-    } else {
-      out += "null";
-    }
-    out.push_back('}');
+    append_entry_json(out, walk, file);
   }
   out += "],\"warnings\":[";
   for (size_t i = 0; i < selection.warnings.size(); ++i) {

@@ -12,4 +12,7 @@ namespace fernleaf::files {
 
 std::string listing_json(const Selection& selection);
 
+// One entry of it, the JSON object alone.
+void append_entry_json(std::string& out, const WalkSnapshot& walk, const Selection::File& file);
+
 }  // namespace fernleaf::files

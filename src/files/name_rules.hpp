@@ -12,6 +12,9 @@ namespace fernleaf::files {
 // first ".", in any ASCII case.
 bool portable_name(std::string_view segment);
 
+// The refusal of a name that breaks these rules.
+inline constexpr const char* kNotPortable = "Choose a valid cross-platform filename.";
+
 // Every "/"-separated segment of `relative` is a portable name; empty
 // segments (leading, trailing or doubled "/") are not.
 bool portable_relative(std::string_view relative);

@@ -14,7 +14,7 @@
 namespace fernleaf::files {
 namespace {
 
-constexpr const char* kNotRelative = "Use a relative Markdown path inside your notes folder.";
+constexpr std::string_view kNotRelative = kNoteWording.not_relative;
 
 // The named components: empty pieces (repeated or trailing "/") and "."
 // segments left out.
@@ -43,8 +43,11 @@ Failure cannot_access(std::string_view relative, const Failure& error) {
   return Failure{"Cannot access " + std::string(relative) + ": " + error.message, error.os_error};
 }
 
-Result<Checked> check(const std::filesystem::path& root, const std::string& relative, Existing existing) {
-  if (!ordinary_relative(relative) || !markdown(relative)) return fail(ErrorCode::InvalidName, kNotRelative);
+// The steps shared by every kind: `words` gives the messages of the first
+// test and of the final-link test.
+Result<Checked> check_entry(const std::filesystem::path& root, const std::string& relative, Existing existing,
+                            const Wording& words) {
+  if (!ordinary_relative(relative)) return fail(ErrorCode::InvalidName, std::string(words.not_relative));
   Checked out;
   out.full = join(root, relative);
   const std::filesystem::path target =
@@ -59,11 +62,16 @@ Result<Checked> check(const std::filesystem::path& root, const std::string& rela
   }
   auto own = sys::lstat(out.full);
   if (!own) return own.failure();
-  if (S_ISLNK(own->st_mode)) return fail(ErrorCode::Unsupported, "Symbolic-link notes are not supported.");
+  if (S_ISLNK(own->st_mode)) return fail(ErrorCode::Unsupported, std::string(words.link));
   // The final component is no link, so the canonical path ends in its name.
   out.canonical_folder = canonical->parent_path();
   out.name = canonical->filename().native();
   return out;
+}
+
+Result<Checked> check(const std::filesystem::path& root, const std::string& relative, Existing existing) {
+  if (!markdown(relative)) return fail(ErrorCode::InvalidName, std::string(kNotRelative));
+  return check_entry(root, relative, existing, kNoteWording);
 }
 
 // The canonical folder, opened from the root with no link followed on the
@@ -140,7 +148,13 @@ Result<std::filesystem::path> resolve(const std::filesystem::path& root,
 }
 
 Result<Location> locate(const std::filesystem::path& root, const std::string& relative, Existing existing) {
-  auto checked = check(root, relative, existing);
+  if (!markdown(relative)) return fail(ErrorCode::InvalidName, std::string(kNotRelative));
+  return locate_entry(root, relative, existing, kNoteWording);
+}
+
+Result<Location> locate_entry(const std::filesystem::path& root, const std::string& relative, Existing existing,
+                              const Wording& words) {
+  auto checked = check_entry(root, relative, existing, words);
   if (!checked) return checked.failure();
   auto folder = open_canonical_folder(root, checked->canonical_folder, relative);
   if (!folder) return folder.failure();

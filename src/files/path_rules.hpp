@@ -41,6 +41,23 @@ struct Location {
 // the checks found it.
 Result<Location> locate(const std::filesystem::path& root, const std::string& relative, Existing existing);
 
+// The messages that name what a path is meant to lead to: the one for a path
+// that is no ordinary relative path, and the one for a final symbolic link.
+struct Wording {
+  std::string_view not_relative;
+  std::string_view link;
+};
+
+// The path rules' messages for a note.
+inline constexpr Wording kNoteWording{"Use a relative Markdown path inside your notes folder.",
+                                      "Symbolic-link notes are not supported."};
+
+// `locate` for a file or folder of any kind, whose kind the caller checked:
+// the same steps without the Markdown test, with `words` for the messages
+// that name the kind.
+Result<Location> locate_entry(const std::filesystem::path& root, const std::string& relative, Existing existing,
+                              const Wording& words);
+
 // Pieces shared with the asset reader, which applies the same rules with its
 // own messages.
 

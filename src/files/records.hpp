@@ -18,13 +18,25 @@ struct Note {
   std::string revision;
 };
 
+// A sync tool's conflict copy: the path of the file it is a copy of, and the
+// day it was made ("YYYY-MM-DD").
+struct ConflictOf {
+  std::string original;
+  std::string date;
+
+  bool operator==(const ConflictOf&) const = default;
+};
+
 // One listed file. `modified` is in milliseconds since 1970 (0 when unknown or
-// earlier); `snippet` is set only for a match inside the note's text.
+// earlier); `snippet` is set only for a match inside the note's text;
+// `conflict` only for a conflict copy whose original is listed too. Its two
+// keys, "conflict_of" and "conflict_date", are left out for every other file.
 struct Entry {
   std::string path;
   std::string name;
   uint64_t modified = 0;
   std::optional<std::string> snippet;
+  std::optional<ConflictOf> conflict;
 };
 
 struct Listing {

@@ -132,7 +132,7 @@ Result<Note> save(const std::filesystem::path& root, const std::string& relative
 Result<Note> create(const std::filesystem::path& root, const std::string& relative,
                     const std::string& content) {
   if (content.size() > kNoteLimit) return fail(ErrorCode::TooLarge, kTooLarge);
-  if (!portable_relative(relative)) return fail(ErrorCode::InvalidName, "Choose a valid cross-platform filename.");
+  if (!portable_relative(relative)) return fail(ErrorCode::InvalidName, kNotPortable);
   auto place = locate(root, relative, Existing::New);
   if (!place) return place.failure();
 

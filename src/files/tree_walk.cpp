@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/two_threads.hpp"
+#include "support/file_time.hpp"
 #include "support/folder_reader.hpp"
 #include "support/os_error.hpp"
 #include "support/path_text.hpp"
@@ -22,14 +23,10 @@
 namespace fernleaf::files {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSkippedFolders{".git", ".trash", ".obsidian",
-                                                          "node_modules"};
-
-uint64_t milliseconds(const struct stat& info) {
-  if (info.st_mtim.tv_sec < 0) return 0;
-  return static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000 +
-         static_cast<uint64_t>(info.st_mtim.tv_nsec) / 1000000;
-}
+// ".stversions" holds Syncthing's old versions of notes: searching them or
+// listing their tasks would show every old version as a note of its own.
+constexpr std::array<std::string_view, 5> kSkippedFolders{".git", ".trash", ".obsidian", "node_modules",
+                                                          ".stversions"};
 
 // One folder's share of the walk, its items in the order the folder listed
 // them. A sub-folder is an item that stands for everything found below it.
@@ -174,7 +171,7 @@ class ParallelWalk {
       have_info = looked.ok();
     }
     if (have_info) {
-      modified = milliseconds(info);
+      modified = milliseconds_since_1970(info.st_mtim);
       if (info.st_nlink > 1 || !on_root_device(folder, info)) strays_ = true;
     } else {
       strays_ = true;  // gone or unreadable meanwhile: nothing vouches for it
@@ -213,6 +210,7 @@ class ParallelWalk {
           break;
         case Folder::Item::Kind::Folder: {
           std::unique_ptr<Folder>& child = folder.children[item.index];
+          if (visitor_.folder) visitor_.folder(child->relative);
           stack.push_back({child.get(), 0, &child});
           break;
         }

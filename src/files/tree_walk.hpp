@@ -1,8 +1,8 @@
 #pragma once
 // A depth-first walk of a notes folder in the order the operating system
 // returns each folder's entries. Symbolic links are never entered and never
-// reported as files; the folders ".git", ".trash", ".obsidian" and
-// "node_modules" below the root are skipped whole. Problems do not stop the
+// reported as files; the folders ".git", ".trash", ".obsidian",
+// "node_modules" and ".stversions" below the root are skipped whole. Problems do not stop the
 // walk: each becomes a message "IO error for operation on <absolute path>:
 // <os error>", or the os error alone when it concerns no particular path.
 //
@@ -29,6 +29,9 @@ struct WalkVisitor {
   // name, and its modification time (a final link not followed) in
   // milliseconds since 1970, 0 when it cannot be read or lies before 1970.
   std::function<void(std::string_view relative, std::string_view name, uint64_t modified)> file;
+  // Optional: each folder below the root (raw bytes, "/"-separated), in walk
+  // order, before what it holds.
+  std::function<void(std::string_view relative)> folder;
 };
 
 struct WalkSummary {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "files/sync_tool_names.hpp"
 #include "files/tree_walk.hpp"
 #include "support/path_text.hpp"
 #include "support/unicode_text.hpp"
@@ -65,7 +66,33 @@ std::shared_ptr<const WalkSnapshot> WalkSnapshot::take(const std::filesystem::pa
     const int by_key = out.key(a).compare(out.key(b));
     return by_key != 0 ? by_key < 0 : a < b;
   });
+  out.tie_conflict_copies();
   return snapshot;
+}
+
+void WalkSnapshot::tie_conflict_copies() {
+  for (uint32_t i = 0; i < files_.size(); ++i) {
+    auto copy = conflict_copy_name(name(i));
+    if (!copy) continue;
+    const std::string_view folder = path(i).substr(0, files_[i].name_at);
+    const std::string original = std::string(folder) + copy->original;
+    // The files sorted by key: the original is among those with its key.
+    const std::string key = to_lower(original);
+    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), key,
+                               [this](uint32_t file, const std::string& wanted) { return this->key(file) < wanted; });
+    for (; at != sorted_.end() && this->key(*at) == key; ++at) {
+      if (path(*at) == original) {
+        conflicts_.push_back({i, *at, std::move(copy->date)});
+        break;
+      }
+    }
+  }
+}
+
+const WalkSnapshot::Conflict* WalkSnapshot::find_conflict(size_t i) const {
+  auto at = std::lower_bound(conflicts_.begin(), conflicts_.end(), i,
+                             [](const Conflict& conflict, size_t index) { return conflict.copy < index; });
+  return at != conflicts_.end() && at->copy == i ? &*at : nullptr;
 }
 
 }  // namespace fernleaf::files

@@ -9,6 +9,9 @@
 // that is not valid UTF-8, or one holding a "\", which the interface would
 // read as a folder separator) is not a file of the snapshot: it becomes a
 // warning that Fernleaf cannot open it, so that no entry leads to another file.
+//
+// A file whose name marks it as a sync tool's conflict copy (sync_tool_names)
+// is tied to its original when the original is a file of the same walk.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +34,12 @@ class WalkSnapshot {
   struct Problem {
     size_t order;
     std::string message;
+  };
+  // A conflict copy whose original is a file of the walk.
+  struct Conflict {
+    uint32_t copy;      // index of the copy
+    uint32_t original;  // index of the file it is a copy of
+    std::string date;   // "YYYY-MM-DD"
   };
 
   // Walks `root`, which the caller has found to be a folder.
@@ -57,6 +66,11 @@ class WalkSnapshot {
   // The first warnings of the walk, in walk order (at most kWarningCap).
   const std::vector<Problem>& problems() const { return problems_; }
 
+  // The conflict copy at `i` and its original; none for every other file.
+  const Conflict* conflict(size_t i) const {
+    return conflicts_.empty() ? nullptr : find_conflict(i);
+  }
+
   // Whether a folder watcher on the root hears of every change that could
   // alter this walk (see WalkSummary::self_contained).
   bool self_contained() const { return self_contained_; }
@@ -72,10 +86,14 @@ class WalkSnapshot {
     FileKind kind = FileKind::Other;
   };
 
+  const Conflict* find_conflict(size_t i) const;
+  void tie_conflict_copies();
+
   std::string text_;
   std::vector<File> files_;
   std::vector<uint32_t> sorted_;
   std::vector<Problem> problems_;
+  std::vector<Conflict> conflicts_;  // by index of the copy
   bool self_contained_ = true;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the host needs from the window shell, without naming any toolkit:
-// events to the page, the per-user configuration folder and the folder
-// chooser. The GTK shell implements it; tests use a fake.
+// events to the page, the per-user configuration folder, the folder chooser
+// and the desktop's browser. The GTK shell implements it; tests use a fake.
 
 #include <filesystem>
 #include <functional>
@@ -36,6 +36,12 @@ class AppHandle {
   // Shows the native folder chooser and blocks the calling thread (never the
   // main thread) until the user answers. None when cancelled.
   virtual Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) = 0;
+
+  // Hands `address`, checked by check_browser_address, to the desktop's
+  // default browser (its mail program for mailto:). Callable from any
+  // thread; `done` runs once with the outcome, when the desktop has started
+  // the program or refused.
+  virtual void open_in_browser(const std::string& address, std::function<void(Result<void>)> done) = 0;
 };
 
 }  // namespace fernleaf

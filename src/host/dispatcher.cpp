@@ -8,6 +8,8 @@
 #include "files/note_json.hpp"
 #include "files/store.hpp"
 #include "files/task_toggle.hpp"
+#include "host/browser_address.hpp"
+#include "host/name_changes.hpp"
 #include "host/recovered_drafts.hpp"
 #include "host/workspace_listing.hpp"
 #include "host/workspace_writes.hpp"
@@ -69,6 +71,39 @@ Result<const json*> argument(std::string_view command, const json& args, const c
 Failure invalid_argument(std::string_view command, const char* key, const json& value, std::string_view expected) {
   return fail(ErrorCode::InvalidArgs, "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
                                           "`: " + unexpected_type(value, expected));
+}
+
+// An argument that may be left out (or null): none then; of another type, the
+// same failure as decode_args.
+const json* optional_argument(const json& args, const char* key) {
+  if (!args.is_object()) return nullptr;
+  const auto found = args.find(key);
+  return found == args.end() || found->is_null() ? nullptr : &*found;
+}
+
+Result<std::optional<std::string>> optional_string(std::string_view command, const json& args, const char* key) {
+  const json* value = optional_argument(args, key);
+  if (value == nullptr) return std::optional<std::string>();
+  if (!value->is_string()) return invalid_argument(command, key, *value, "a string");
+  return std::optional<std::string>(value->get<std::string>());
+}
+
+Result<std::optional<uint64_t>> optional_count(std::string_view command, const json& args, const char* key) {
+  const json* value = optional_argument(args, key);
+  if (value == nullptr) return std::optional<uint64_t>();
+  if (!value->is_number_integer() || value->get<int64_t>() < 0) return invalid_argument(command, key, *value, "u64");
+  return std::optional<uint64_t>(value->get<uint64_t>());
+}
+
+// What the person saw of a file they delete: its revision, its listed
+// modified time, or both; one of them is needed.
+Result<files::SeenAs> seen_as(std::string_view command, const json& args) {
+  auto revision = FERNLEAF_TRY_VALUE(optional_string(command, args, "revision"));
+  auto modified = FERNLEAF_TRY_VALUE(optional_count(command, args, "modified"));
+  if (!revision && !modified) {
+    return fail(ErrorCode::InvalidArgs, "command " + std::string(command) + " needs the key revision or modified");
+  }
+  return files::SeenAs{std::move(revision), modified};
 }
 
 // toggle_task's keys: folder, path and revision as strings, offset as a
@@ -263,6 +298,60 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
                                   [&](const auto& root) { return files::toggle_task(root, task.second); });
       });
     });
+  } else if (name == "move_file") {
+    with_args(std::array{"folder", "path", "to"}, [&](auto a) {
+      auto revision = optional_string(name, args, "revision");
+      if (!revision) return deliver(respond, revision.failure());
+      runtime.spawn([&state, respond, a, revision = std::move(*revision)] {
+        answer(respond, [&] { return move_file_command(state, {a[0], a[1]}, a[2], revision); });
+      });
+    });
+  } else if (name == "move_folder") {
+    with_args(std::array{"folder", "path", "to"}, [&](auto a) {
+      runtime.spawn([&state, respond, a] {
+        answer(respond, [&] { return move_folder_command(state, {a[0], a[1]}, a[2]); });
+      });
+    });
+  } else if (name == "create_folder") {
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      runtime.spawn([&state, respond, a] { answer(respond, [&] { return create_folder_command(state, {a[0], a[1]}); }); });
+    });
+  } else if (name == "list_folders") {
+    with_args(std::array{"folder"}, [&](auto a) {
+      runtime.spawn_blocking([&state, respond, a] { answer(respond, [&] { return list_folders_command(state, a[0]); }); });
+    });
+  } else if (name == "count_files") {
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      runtime.spawn_blocking([&state, respond, a] {
+        answer(respond, [&] { return count_files_command(state, {a[0], a[1]}); });
+      });
+    });
+  } else if (name == "delete_file" || name == "delete_for_good") {
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      auto seen = seen_as(name, args);
+      if (!seen) return deliver(respond, seen.failure());
+      const bool for_good = name == "delete_for_good";
+      runtime.spawn([&state, &trash = trash_, respond, a, seen = std::move(*seen), for_good] {
+        answer(respond, [&] {
+          return for_good ? delete_for_good_command(state, {a[0], a[1]}, seen)
+                          : delete_file_command(state, {a[0], a[1]}, seen, trash);
+        });
+      });
+    });
+  } else if (name == "delete_folder") {
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      auto files = optional_count(name, args, "files");
+      if (!files) return deliver(respond, files.failure());
+      runtime.spawn_blocking([&state, &trash = trash_, respond, a, files = *files] {
+        answer(respond, [&] { return delete_folder_command(state, {a[0], a[1]}, files, trash); });
+      });
+    });
+  } else if (name == "restore_deleted") {
+    with_args(std::array{"folder", "path", "trash"}, [&](auto a) {
+      runtime.spawn([&state, &trash = trash_, respond, a] {
+        answer(respond, [&] { return restore_deleted_command(state, {a[0], a[1]}, a[2], trash); });
+      });
+    });
   } else if (name == "keep_draft") {
     // Only the user's own data folder is written; folder and path just say where the draft came from.
     with_args(std::array{"folder", "path", "content"}, [&](auto a) {
@@ -297,6 +386,15 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
           if (auto forgotten = drafts->forget(a[0]); !forgotten) return forgotten.failure();
           return ordered(nullptr);
         });
+      });
+    });
+  } else if (name == "open_in_browser") {
+    // The page asks only on the person's choice; the address is checked here
+    // all the same, so that no page hands the desktop a file or a script.
+    with_args(std::array{"url"}, [&](auto a) {
+      if (auto checked = check_browser_address(a[0]); !checked) return deliver(respond, checked.failure());
+      app.open_in_browser(a[0], [respond](Result<void> opened) {
+        deliver(respond, opened ? CommandReply(ordered(nullptr)) : CommandReply(opened.failure()));
       });
     });
   } else {

@@ -1,6 +1,7 @@
 #pragma once
-// The command table: ten named commands with string arguments, each answered
-// once with a JSON value or a message.
+// The command table: named commands with JSON arguments, each answered once
+// with a JSON value or a failure (a code and a message). README.md lists
+// them.
 
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/trash_port.hpp"
 #include "host/app_handle.hpp"
 #include "host/app_state.hpp"
 #include "host/command_reply.hpp"
@@ -19,8 +21,8 @@ namespace fernleaf {
 
 class Dispatcher {
  public:
-  Dispatcher(AppHandle& app, AppState& state, Registry& registry, Runtime& runtime)
-      : app_(app), state_(state), registry_(registry), runtime_(runtime) {}
+  Dispatcher(AppHandle& app, AppState& state, Registry& registry, Runtime& runtime, files::TrashPort& trash)
+      : app_(app), state_(state), registry_(registry), runtime_(runtime), trash_(trash) {}
 
   // Returns false when `name` is not a command; the shell then answers
   // "Command <name> not found".
@@ -33,6 +35,7 @@ class Dispatcher {
   AppState& state_;
   Registry& registry_;
   Runtime& runtime_;
+  files::TrashPort& trash_;
 };
 
 std::string command_not_found(std::string_view name);

@@ -1,19 +1,17 @@
 #include "host/own_writes.hpp"
 
+#include <cerrno>
+
 #include "files/note_text.hpp"
 #include "files/revision.hpp"
+#include "host/passing_files.hpp"
+#include "support/file_time.hpp"
 #include "support/system_calls.hpp"
-#include "support/temp_file.hpp"
 
 namespace fernleaf {
 namespace {
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-uint64_t milliseconds(const timespec& time) {
-  if (time.tv_sec < 0) return 0;
-  return static_cast<uint64_t>(time.tv_sec) * 1000 + static_cast<uint64_t>(time.tv_nsec) / 1000000;
-}
 
 }  // namespace
 
@@ -22,14 +20,25 @@ bool OwnWrites::same(const Stamp& a, const Stamp& b) {
          same_time(a.changed, b.changed);
 }
 
+void OwnWrites::remember(const std::filesystem::path& place, Written written) {
+  std::lock_guard lock(mutex_);
+  if (written_.size() >= kRemembered && !written_.contains(place.native())) written_.erase(written_.begin());
+  written_.insert_or_assign(place.native(), std::move(written));
+}
+
 uint64_t OwnWrites::wrote(const std::filesystem::path& file, const std::string& revision) {
   auto info = sys::lstat(file);
   if (!info) return 0;
-  const Stamp stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim};
-  std::lock_guard lock(mutex_);
-  if (written_.size() >= kRemembered && !written_.contains(file.native())) written_.erase(written_.begin());
-  written_.insert_or_assign(file.native(), Written{stamp, revision});
-  return milliseconds(info->st_mtim);
+  remember(file, Written{Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim}, revision});
+  return milliseconds_since_1970(info->st_mtim);
+}
+
+void OwnWrites::removed(const std::filesystem::path& place) { remember(place, Written{std::nullopt, {}}); }
+
+void OwnWrites::placed(const std::filesystem::path& place) {
+  auto info = sys::lstat(place);
+  if (!info) return;
+  remember(place, Written{Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim}, {}});
 }
 
 bool OwnWrites::only_own(const ChangeNotice& notice) {
@@ -38,15 +47,20 @@ bool OwnWrites::only_own(const ChangeNotice& notice) {
   { std::lock_guard wait(writing_); }
   std::lock_guard lock(mutex_);
   for (const auto& path : notice.paths) {
-    if (is_temp_file_name(path.filename().native())) continue;
+    if (passing_file(path)) continue;
     const auto found = written_.find(path.native());
     if (found == written_.end()) return false;
     // Looked at now: a change after the write shows in the change time.
     auto info = sys::lstat(path);
-    if (!info) return false;
-    if (!same(found->second.stamp, Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim})) {
-      return false;
+    const std::optional<Stamp>& stamp = found->second.stamp;
+    if (!stamp) {
+      // Emptied by this app: its own as long as nothing took the name since.
+      if (info || info.os_error() != ENOENT) return false;
+      continue;
     }
+    if (!info) return false;
+    if (!same(*stamp, Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim})) return false;
+    if (found->second.revision.empty()) continue;
     auto text = files::text(path);
     if (!text || files::revision(*text) != found->second.revision) return false;
   }

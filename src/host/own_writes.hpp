@@ -4,7 +4,8 @@
 // write left on disk (the save's own answer), and reading it again, relisting
 // and rescanning would only echo it. A notice counts as the app's own when
 // every path it names is a temporary file of a save, or a note whose current
-// revision is the one the app wrote. The file's stamp (device, inode, size,
+// revision is the one the app wrote, or a place the app moved something to or
+// away from that is still as the move left it. The file's stamp (device, inode, size,
 // modified and change time) tells most outside writes at once; when it is
 // unchanged the bytes are read and digested, since a write within one tick
 // of the clock that keeps the size keeps the stamp too. Safe to use from any
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -33,6 +35,15 @@ class OwnWrites {
   // modified time in milliseconds since 1970 (0 when it cannot be looked at).
   uint64_t wrote(const std::filesystem::path& file, const std::string& revision);
 
+  // Records that this app took the file or folder at `place` (absolute)
+  // away: a notice of that path counts as its own while nothing is there.
+  void removed(const std::filesystem::path& place);
+
+  // Records that this app put a file or folder at `place` (absolute) by a
+  // move, a restore or a new folder: a notice of that path counts as its own
+  // while the same file is there, unchanged since (no bytes are compared).
+  void placed(const std::filesystem::path& place);
+
   // True when the notice tells of nothing but this app's own writes.
   bool only_own(const ChangeNotice& notice);
 
@@ -45,9 +56,12 @@ class OwnWrites {
     timespec changed;
   };
   struct Written {
-    Stamp stamp;
+    // None for a path this app emptied.
+    std::optional<Stamp> stamp;
+    // Empty where no bytes are compared (a move, a folder).
     std::string revision;
   };
+  void remember(const std::filesystem::path& place, Written written);
   static bool same(const Stamp& a, const Stamp& b);
 
   // Enough for every write a person can make between two notices.

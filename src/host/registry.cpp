@@ -1,29 +1,18 @@
 #include "host/registry.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/notes_folder_check.hpp"
 #include "host/registry_file.hpp"
 #include "host/watch_events.hpp"
-#include "support/canonical_path.hpp"
 #include "support/os_error.hpp"
-#include "support/system_calls.hpp"
 #include "support/temp_file.hpp"
-#include "support/utf8.hpp"
 
 namespace fernleaf {
 namespace {
 
 constexpr const char* kNoRegistry = "No notes folders have been added yet.";
-
-Result<std::filesystem::path> canonical_folder(const std::string& path) {
-  auto canonical = canonical_path(path);
-  if (!canonical) return lead_in("Could not open notes folder: ", canonical.failure());
-  return canonical;
-}
 
 }  // namespace
 
@@ -57,19 +46,8 @@ Result<Folder> Registry::activate(const std::string& path) {
 Result<Folder> Registry::activate_locked(const std::string& path) {
   // Nothing changes until every check has passed, and the file is written
   // before memory, so the two never disagree about a successful activation.
-  auto canonical = canonical_folder(path);
+  auto canonical = checked_notes_folder(path);
   if (!canonical) return canonical.failure();
-  auto info = sys::stat(*canonical);
-  if (!info || !S_ISDIR(info->st_mode)) return fail(ErrorCode::NotFound, "Choose a folder.");
-  // Folders are known by their path as text; one that does not survive the
-  // conversion could not be found again after a restart.
-  if (!is_valid_utf8(canonical->native())) {
-    return fail(ErrorCode::InvalidName, "Fernleaf cannot open a folder whose path is not valid text: " + path_text(*canonical) + ".");
-  }
-  // Readable, or refused now rather than at the first listing.
-  if (auto readable = sys::open(*canonical, O_RDONLY | O_DIRECTORY); !readable) {
-    return lead_in("Could not read folder: ", readable.failure());
-  }
 
   const Folder folder = folder_for(*canonical);
   auto listings = std::make_shared<files::ListingCache>();

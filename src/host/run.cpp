@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/task_extraction.hpp"
+#include "cli/tool_arguments.hpp"
+#include "cli/tool_commands.hpp"
 #include "host/app_config.hpp"
 #include "host/app_state.hpp"
 #include "host/command_line.hpp"
@@ -105,7 +108,10 @@ int receive_hand_over(const HandOver& hand_over, Registry& registry, WindowShell
 }  // namespace
 
 int run(int argc, char** argv) {
-  auto line = parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // A command of the terminal: nothing of the window starts.
+  if (!arguments.empty() && tool_command(arguments[0])) return run_tool_command(arguments, start_task_extraction);
+  auto line = parse_command_line(arguments);
   if (!line) {
     std::fprintf(stderr, "%s\n", line.error().c_str());
     return kUsageExitStatus;
@@ -150,7 +156,7 @@ int run(int argc, char** argv) {
   // first, on a pool thread: the window need not wait for them.
   runtime.spawn_blocking([] { remove_leftover_temp_files(); });
   Registry registry(window_shell, state, *platform->watches);
-  Dispatcher dispatcher(window_shell, state, registry, runtime);
+  Dispatcher dispatcher(window_shell, state, registry, runtime, *platform->trash);
   window_shell.set_command_handler(
       [&dispatcher](std::string_view name, const nlohmann::json& args, Responder respond) {
         return dispatcher.dispatch(name, args, std::move(respond));

@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "host/paced_changes.hpp"
+#include "host/passing_files.hpp"
 #include "support/path_text.hpp"
-#include "support/temp_file.hpp"
 
 namespace fernleaf {
 namespace {
@@ -54,7 +54,7 @@ WatchHandler change_handler(AppHandle& app, std::string root_text,
     if (!change.rescan) {
       paths.reserve(change.paths.size());
       for (const auto& path : change.paths) {
-        if (!is_temp_file_name(path.filename().native())) paths.push_back(path_text(path));
+        if (!passing_file(path)) paths.push_back(path_text(path));
       }
       // Only temporary files of a write that is still going on: its end tells.
       if (paths.empty() && !change.paths.empty()) return;

@@ -3,7 +3,8 @@
 // into the page events "notes-changed", "todo-changed" and "watch-error",
 // paced by what the page has taken (see paced_changes.hpp), and tells the
 // folder's listing cache at once that its walk may be out of date. Notices
-// of this app's own writes and of its temporary files are not sent on: the
+// of this app's own writes, of its temporary files and of sync tools'
+// temporary files (passing_files.hpp) are not sent on: the
 // page holds what they left (see own_writes.hpp).
 
 #include <memory>

@@ -15,6 +15,8 @@ std::string_view error_code_name(ErrorCode code) {
     case ErrorCode::TooLarge: return "too_large";
     case ErrorCode::InvalidName: return "invalid_name";
     case ErrorCode::Outside: return "outside";
+    case ErrorCode::CrossDevice: return "cross_device";
+    case ErrorCode::NoTrash: return "no_trash";
     case ErrorCode::Unsupported: return "unsupported";
     case ErrorCode::NotText: return "not_text";
     case ErrorCode::Moved: return "moved";

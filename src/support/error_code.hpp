@@ -17,6 +17,8 @@ enum class ErrorCode {
   TooLarge,        // over a size limit
   InvalidName,     // not a name or path the store takes
   Outside,         // leads outside the notes folder
+  CrossDevice,     // a move between two file systems, which would be a copy
+  NoTrash,         // the file system has no trash: deleting there is for good
   Unsupported,     // a link, a special file, a kind the store does not show
   NotText,         // a note that is not UTF-8 text
   Moved,           // the task is no longer where the list saw it

@@ -214,14 +214,19 @@ Result<void> fsync(const Fd& file) {
 }
 
 Result<void> rename_at(const Fd& folder, std::string_view from, std::string_view to, Rename how) {
+  return rename_between(folder, from, folder, to, how);
+}
+
+Result<void> rename_between(const Fd& from_folder, std::string_view from, const Fd& to_folder, std::string_view to,
+                            Rename how) {
   if (!single_name(from) || !single_name(to)) return os_failure(EINVAL);
   const std::string source(from), target(to);
   unsigned int flags = 0;
   if (how == Rename::NoReplace) flags = RENAME_NOREPLACE;
   if (how == Rename::Exchange) flags = RENAME_EXCHANGE;
   const long result =
-      flags == 0 ? ::renameat(folder.get(), source.c_str(), folder.get(), target.c_str())
-                 : ::syscall(SYS_renameat2, folder.get(), source.c_str(), folder.get(), target.c_str(), flags);
+      flags == 0 ? ::renameat(from_folder.get(), source.c_str(), to_folder.get(), target.c_str())
+                 : ::syscall(SYS_renameat2, from_folder.get(), source.c_str(), to_folder.get(), target.c_str(), flags);
   if (result != 0) return os_failure(errno);
   return {};
 }
@@ -237,6 +242,20 @@ Result<void> unlink_at(const Fd& folder, std::string_view name) {
   if (!single_name(name)) return os_failure(EINVAL);
   const std::string owned(name);
   if (::unlinkat(folder.get(), owned.c_str(), 0) != 0) return os_failure(errno);
+  return {};
+}
+
+Result<void> remove_folder_at(const Fd& folder, std::string_view name) {
+  if (!single_name(name)) return os_failure(EINVAL);
+  const std::string owned(name);
+  if (::unlinkat(folder.get(), owned.c_str(), AT_REMOVEDIR) != 0) return os_failure(errno);
+  return {};
+}
+
+Result<void> make_folder_at(const Fd& folder, std::string_view name, mode_t mode) {
+  if (!single_name(name)) return os_failure(EINVAL);
+  const std::string owned(name);
+  if (::mkdirat(folder.get(), owned.c_str(), mode) != 0) return os_failure(errno);
   return {};
 }
 
@@ -309,6 +328,15 @@ Result<int> poll(std::span<pollfd> descriptors, int timeout_ms) {
   const int ready = ::poll(descriptors.data(), descriptors.size(), timeout_ms);
   if (ready < 0) return os_failure(errno);
   return ready;
+}
+
+Failure exec(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  if (has_nul(program.native())) return os_failure(EINVAL);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  return os_failure(errno);
 }
 
 Result<struct statfs> statfs(const std::filesystem::path& path) {

@@ -71,9 +71,17 @@ Result<void> fsync(const Fd& file);
 
 // renameat(2)/renameat2(2) of two names in one folder.
 Result<void> rename_at(const Fd& folder, std::string_view from, std::string_view to, Rename how);
+// The same from a name in one folder to a name in another (EXDEV when they
+// lie on different file systems).
+Result<void> rename_between(const Fd& from_folder, std::string_view from, const Fd& to_folder, std::string_view to,
+                            Rename how);
 // linkat(2) of two names in one folder; fails with EEXIST when `to` exists.
 Result<void> link_at(const Fd& folder, std::string_view from, std::string_view to);
 Result<void> unlink_at(const Fd& folder, std::string_view name);
+// unlinkat(2) with AT_REMOVEDIR: an empty folder (ENOTEMPTY otherwise).
+Result<void> remove_folder_at(const Fd& folder, std::string_view name);
+// mkdirat(2) of one name; EEXIST when anything has that name.
+Result<void> make_folder_at(const Fd& folder, std::string_view name, mode_t mode);
 
 // flock(2) LOCK_EX | LOCK_NB: EWOULDBLOCK when another open file holds it.
 Result<void> lock_exclusive_now(const Fd& file);
@@ -124,5 +132,9 @@ Result<struct statfs> statfs(const std::filesystem::path& path);
 // The home folder the password database gives this process's user, whatever
 // HOME says.
 Result<std::filesystem::path> account_home();
+
+// execv(2): this process becomes `program` with `arguments` (the first is its
+// name). Returns only on failure.
+Failure exec(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 }  // namespace fernleaf::sys

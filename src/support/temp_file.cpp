@@ -35,6 +35,8 @@ bool unsupported(int error_number) {
 
 }  // namespace
 
+std::string fresh_temp_name() { return random_name(); }
+
 bool is_temp_file_name(std::string_view name) {
   if (name.size() != 10 || !name.starts_with(".tmp")) return false;
   for (const char c : name.substr(4)) {

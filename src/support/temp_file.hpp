@@ -25,6 +25,9 @@ namespace fernleaf {
 
 // True for the name a temporary file of a write gets: ".tmp" and six letters or digits.
 bool is_temp_file_name(std::string_view name);
+// A fresh name of that form, for a file that needs a name of its own for a
+// moment (the watcher passes over such names too).
+std::string fresh_temp_name();
 
 class TempFile {
  public:

@@ -8,6 +8,7 @@ import { execFile, execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
+import { gunzipSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import { ARTIFACTS, BINARY, makeSandbox, sleep, waitFor } from "./harness/app.mjs";
 
@@ -68,12 +69,18 @@ describe("the Debian package", () => {
     assert.match(field("Maintainer"), /^.+ <.+@.+>$/);
     assert.match(field("Description"), /^A quiet home for your Markdown notes\n .+/);
     const depends = field("Depends").split(/,\s*/).map((dependency) => dependency.split(" ")[0]);
-    for (const library of ["libwebkit2gtk-4.1-0", "libgtk-3-0", "libglib2.0-0", "libbrotli1", "libssl3", "libc6"]) {
+    for (const library of ["libwebkit2gtk-4.1-0", "libgtk-3-0", "libglib2.0-0", "libbrotli1", "libssl3", "libc6", "libenchant-2-2"]) {
       assert.ok(depends.includes(library), `Depends names ${library}: ${depends.join(", ")}`);
     }
-    // Every library the installed program loads is found on this system.
-    const libraries = execFileSync("ldd", [installed("bin/fernleaf")], { encoding: "utf8" });
-    assert.doesNotMatch(libraries, /not found/);
+    // Spell checking underlines nothing without a dictionary.
+    assert.equal(field("Recommends"), "hunspell-en-us | hunspell-dictionary");
+    // Every library the installed programs load is found on this system.
+    for (const program of ["bin/fernleaf", "libexec/fernleaf/fernleaf-gtk"]) {
+      const libraries = execFileSync("ldd", [installed(program)], { encoding: "utf8" });
+      assert.doesNotMatch(libraries, /not found/, program);
+    }
+    // What a person starts loads no desktop toolkit: a terminal's listing starts as fast as find.
+    assert.doesNotMatch(execFileSync("ldd", [installed("bin/fernleaf")], { encoding: "utf8" }), /libgtk|libwebkit|libjavascriptcore/);
   });
 
   test("installs the program, its desktop entry, metainfo and icons under /usr", () => {
@@ -84,6 +91,8 @@ describe("the Debian package", () => {
       .map((line) => line.slice(line.indexOf("./") + 1));
     assert.deepEqual(files.sort(), [
       "/usr/bin/fernleaf",
+      "/usr/libexec/fernleaf/fernleaf-gtk",
+      "/usr/share/man/man1/fernleaf.1.gz",
       `/usr/share/applications/${APP_ID}.desktop`,
       ...ICON_SIZES.map((size) => `/usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png`),
       `/usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg`,
@@ -93,6 +102,8 @@ describe("the Debian package", () => {
       assert.deepEqual(pngSize(installed(`share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png`)), [size, size]);
     }
     assert.match(readFileSync(installed(`share/icons/hicolor/scalable/apps/${APP_ID}.svg`), "utf8"), /^<svg /);
+    const manual = gunzipSync(readFileSync(installed("share/man/man1/fernleaf.1.gz"))).toString("utf8");
+    for (const command of ["list", "search", "tasks", "tick"]) assert.match(manual, new RegExp(`^\\.B fernleaf ${command}$`, "m"));
   });
 
   test("its desktop entry and metainfo pass the desktop's validators and agree with the program", async () => {

@@ -23,6 +23,7 @@ class FakeShell : public WindowShell {
   Result<std::optional<std::filesystem::path>> pick_folder(const std::string&) override {
     return std::optional<std::filesystem::path>{};
   }
+  void open_in_browser(const std::string&, std::function<void(Result<void>)>) override {}
   void set_command_handler(CommandHandler) override {}
   bool has_window(std::string_view label) const override { return window_open && label == "main"; }
   int run(ExitHandler) override { return 0; }

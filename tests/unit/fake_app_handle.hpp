@@ -1,6 +1,6 @@
 #pragma once
 // An AppHandle for tests: a configuration folder inside a temporary folder,
-// recorded events, and a scripted folder chooser. The page takes each event
+// recorded events, a scripted folder chooser and a recorded browser. The page takes each event
 // at once unless `holding_events` is set; then `release_events` lets it take
 // the ones sent so far.
 
@@ -57,6 +57,19 @@ class FakeAppHandle : public AppHandle {
     return chooser_answer;
   }
 
+  void open_in_browser(const std::string& address, std::function<void(Result<void>)> done) override {
+    {
+      std::lock_guard lock(mutex_);
+      opened_.push_back(address);
+    }
+    done(browser_answer);
+  }
+
+  std::vector<std::string> opened_in_browser() {
+    std::lock_guard lock(mutex_);
+    return opened_;
+  }
+
   std::vector<std::pair<std::string, nlohmann::ordered_json>> events() {
     std::lock_guard lock(mutex_);
     return events_;
@@ -66,6 +79,7 @@ class FakeAppHandle : public AppHandle {
 
   Result<std::optional<std::filesystem::path>> chooser_answer = std::optional<std::filesystem::path>{};
   std::string last_title;
+  Result<void> browser_answer;
   bool holding_events = false;  // set before events are sent
 
  private:
@@ -73,6 +87,7 @@ class FakeAppHandle : public AppHandle {
   std::mutex mutex_;
   std::vector<std::pair<std::string, nlohmann::ordered_json>> events_;
   std::vector<std::function<void()>> held_;
+  std::vector<std::string> opened_;
 };
 
 }  // namespace fernleaf

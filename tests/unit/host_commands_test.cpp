@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "fake_app_handle.hpp"
+#include "host/browser_address.hpp"
 #include "host/command_request.hpp"
 #include "host/dispatcher.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
@@ -77,6 +78,72 @@ TEST_F(DispatcherTest, FileCommandsRunOnTheActiveFolder) {
                   "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824\"}");
   EXPECT_EQ(call("read_note", {{"folder", "/elsewhere"}, {"path", "a.md"}}),
             "error: The active notes folder changed. Try again.");
+}
+
+// Only web and mail addresses reach the desktop; a file, a script or another
+// program's scheme is refused before the browser is asked.
+TEST_F(DispatcherTest, OpenInBrowserHandsOnlyWebAndMailAddressesToTheDesktop) {
+  const auto open = [&](const nlohmann::json& args) {
+    return reply_to("open_in_browser", args, [](const CommandReply& result) {
+      return result.ok() ? result->dump()
+                         : std::string(error_code_name(result.failure().code())) + ": " + result.error();
+    });
+  };
+  const std::string incomplete =
+      "unsupported: This address cannot be opened in the browser: it is not a complete http, https or mailto "
+      "address.";
+  struct Case {
+    std::string url;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"https://example.org/a%20b?q=1#top", "null"},
+      {"http://example.org", "null"},
+      {"HTTPS://Example.org/", "null"},
+      {"https://user@example.org:8443/", "null"},
+      {"http://[::1]:8080/", "null"},
+      {"https://de.wikipedia.org/wiki/Straße", "null"},
+      {"mailto:someone@example.org?subject=Notes", "null"},
+      {"file:///etc/passwd", "unsupported: Fernleaf opens only http, https and mailto addresses in the browser, "
+                             "not file: ones."},
+      {"javascript:alert(1)", "unsupported: Fernleaf opens only http, https and mailto addresses in the browser, "
+                              "not javascript: ones."},
+      {"obsidian://open?vault=x", "unsupported: Fernleaf opens only http, https and mailto addresses in the "
+                                  "browser, not obsidian: ones."},
+      {"data:text/html,<script>", "unsupported: Fernleaf opens only http, https and mailto addresses in the "
+                                  "browser, not data: ones."},
+      {"ftp://example.org/", "unsupported: Fernleaf opens only http, https and mailto addresses in the browser, "
+                             "not ftp: ones."},
+      {"", incomplete},
+      {"example.org/page", incomplete},
+      {"Notes/Other.md", incomplete},
+      {"https:example.org", incomplete},
+      {"https://", incomplete},
+      {"https:///path", incomplete},
+      {"https://user@/path", incomplete},
+      {"https://:80/", incomplete},
+      {"https://[]/", incomplete},
+      {"mailto:", incomplete},
+      {"https://example.org/a b", incomplete},
+      {"https://example.org/\n--new-window", incomplete},
+      {" https://example.org/", incomplete},
+      {"1http://example.org/", incomplete},
+      {"https://example.org/" + std::string(kLongestBrowserAddress, 'a'),
+       "too_large: This address is too long to open in the browser."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(open({{"url", c.url}}), c.reply);
+  }
+  EXPECT_EQ(app.opened_in_browser(),
+            (std::vector<std::string>{"https://example.org/a%20b?q=1#top", "http://example.org", "HTTPS://Example.org/",
+                                      "https://user@example.org:8443/", "http://[::1]:8080/",
+                                      "https://de.wikipedia.org/wiki/Straße",
+                                      "mailto:someone@example.org?subject=Notes"}));
+
+  app.browser_answer = fail("Could not open the browser: no program opens https addresses.");
+  EXPECT_EQ(open({{"url", "https://example.org/"}}), "io: Could not open the browser: no program opens https addresses.");
+  EXPECT_EQ(open({{"address", "https://example.org/"}}), "invalid_args: command open_in_browser missing required key url");
 }
 
 // What the page gets for a message, as the shell hands it on: the decoder's

@@ -30,7 +30,13 @@ TEST(ListingJson, IsTheTextOfTheRecords) {
     root.write("f" + std::to_string(number++) + "/" + text + " plan.md", "x");
   }
   root.write("bad\xFF.md", "plan");  // a warning
+  // A conflict copy and its original, with a name that needs escaping.
+  root.write("Plan \"q\".md", "plan");
+  root.write("Plan \"q\" (Jane's conflicted copy 2024-01-05 (1)).md", "plan");
   const auto walk = WalkSnapshot::take(root.path());
+  EXPECT_NE(listing_json(select_files(walk, root.path(), ""))
+                .find(R"("conflict_of":"Plan \"q\".md","conflict_date":"2024-01-05"})"),
+            std::string::npos);
   for (const char* query : {"", "plan", "nothing"}) {
     SCOPED_TRACE(query);
     const Selection selection = select_files(walk, root.path(), query);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,57 @@ TEST(ListNotes, ASkippedNameDoesNotApplyToTheRootItself) {
   auto listing = list(base / "node_modules", "");
   ASSERT_TRUE(listing.ok()) << listing.error();
   EXPECT_EQ(paths(*listing), std::vector<std::string>{"inside.md"});
+}
+
+// Syncthing keeps every replaced version of a note under ".stversions":
+// walked, each old version was searched and its tasks counted as a note.
+TEST(ListNotes, SyncthingsVersionFolderIsSkippedLikeTheTrash) {
+  TempFolder root;
+  for (const char* file : {"Plan.md", ".stversions/Plan~20240105-142233.md", "sub/.stversions/Old~20240105-142233.md",
+                           "sub/Old.md", ".STVersions/kept.md", "stversions/kept.md", ".stversions.md"})
+    root.write(file, "plan");
+  const std::vector<std::string> expected = {".stversions.md", ".STVersions/kept.md", "Plan.md", "stversions/kept.md",
+                                             "sub/Old.md"};
+  for (const char* query : {"", "plan"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(paths(listed(root, query)), expected);
+  }
+}
+
+// A copy is tied to its original only when the original is listed: in the
+// same folder, with exactly its name.
+TEST(ListNotes, AConflictCopyNamesItsListedOriginalAndDay) {
+  TempFolder root;
+  for (const char* file : {"Plan.md", "Plan.sync-conflict-20240105-142233-ABCDEF1.md",
+                           "Work/Budget.md", "Work/Budget (conflicted copy 2024-02-03 101500).md",
+                           "Work/Budget (Jane's conflicted copy 2024-02-04 (1)).md",
+                           "Gone (Jane's conflicted copy 2024-01-05).md", "Work/Plan (conflicted copy 2024-01-05 101500).md",
+                           "plan (conflicted copy 2024-01-06 101500).md", "Report.sync-conflict-20240105-142233-ABCDEF1.pdf"})
+    root.write(file, "x");
+  root.write("Report.txt", "not listed, so not an original");
+
+  const Listing listing = listed(root, "");
+  const std::pair<const char*, std::optional<ConflictOf>> expected[] = {
+      {"Plan.md", std::nullopt},
+      {"Plan.sync-conflict-20240105-142233-ABCDEF1.md", ConflictOf{"Plan.md", "2024-01-05"}},
+      {"Work/Budget (conflicted copy 2024-02-03 101500).md", ConflictOf{"Work/Budget.md", "2024-02-03"}},
+      {"Work/Budget (Jane's conflicted copy 2024-02-04 (1)).md", ConflictOf{"Work/Budget.md", "2024-02-04"}},
+      {"Gone (Jane's conflicted copy 2024-01-05).md", std::nullopt},
+      {"Work/Plan (conflicted copy 2024-01-05 101500).md", std::nullopt},
+      {"plan (conflicted copy 2024-01-06 101500).md", std::nullopt},
+      {"Report.sync-conflict-20240105-142233-ABCDEF1.pdf", std::nullopt},
+  };
+  for (const auto& [path, conflict] : expected) {
+    SCOPED_TRACE(path);
+    const Entry* entry = find(listing, path);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->conflict, conflict);
+  }
+  // A search keeps the tie: the copy matches by its text, the original need not match at all.
+  root.write("Plan.sync-conflict-20240105-142233-ABCDEF1.md", "the other machine's words");
+  const Listing found = listed(root, "other machine");
+  ASSERT_EQ(found.entries.size(), 1u);
+  EXPECT_EQ(found.entries[0].conflict, (ConflictOf{"Plan.md", "2024-01-05"}));
 }
 
 TEST(ListNotes, ModifiedIsMillisecondsSince1970OrZeroBefore) {

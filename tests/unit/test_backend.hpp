@@ -13,6 +13,7 @@
 #include "host/dispatcher.hpp"
 #include "host/registry.hpp"
 #include "host/runtime.hpp"
+#include "shell/trash/freedesktop_trash.hpp"
 #include "shell/watch/inotify_watch_port.hpp"
 #include "temp_folder.hpp"
 
@@ -32,7 +33,8 @@ struct TestRegistry {
 template <class App = FakeAppHandle>
 struct TestBackend : TestRegistry<App> {
   Runtime runtime;
-  Dispatcher dispatcher{this->app, this->state, this->registry, this->runtime};
+  FreedesktopTrash trash;
+  Dispatcher dispatcher{this->app, this->state, this->registry, this->runtime, this->trash};
 
   // The command's reply, waited for and told by `describe`; none when no command has that name.
   std::optional<std::string> reply_to(const std::string& name, const nlohmann::json& args,

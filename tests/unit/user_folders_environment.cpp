@@ -1,6 +1,8 @@
-// Every test runs with its per-user state folder in a temporary folder of
-// its own, so that no test writes into the home of whoever runs the tests
-// (the temp journal of every file write lives there).
+// Every test runs with its per-user state and data folders in a temporary
+// folder of its own, so that no test writes into the home of whoever runs the
+// tests (the temp journal of every file write lives there, and the desktop's
+// trash under the data folder). Set before anything asks GLib, which reads
+// the data folder once.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@ class UserFolders : public ::testing::Environment {
   void SetUp() override {
     folder_ = std::make_unique<TempFolder>();
     ::setenv("XDG_STATE_HOME", (*folder_ / "state").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (*folder_ / "data").c_str(), 1);
   }
   void TearDown() override { folder_.reset(); }
 

@@ -145,6 +145,36 @@ TEST(WatchEventsTest, OwnWritesAndTemporaryFilesAreNotEchoedOutsideWritesAre) {
                             }));
 }
 
+// A sync tool delivers a new version by writing a temporary file of its own,
+// block by block, and renaming it over the note: the page hears of the note
+// once, when the rename lands, and never of the temporary file.
+TEST(WatchEventsTest, ASyncToolsDeliveryIsOneChangeOfTheNote) {
+  for (const char* temporary : {".syncthing.Plan.md.tmp", "~syncthing~Plan.md.tmp"}) {
+    SCOPED_TRACE(temporary);
+    TempFolder temp;
+    FakeAppHandle app{temp.path()};
+    const auto root = temp.path();
+    const auto handler = change_handler(app, root.string(), std::make_shared<files::ListingCache>(),
+                                        std::make_shared<OwnWrites>());
+    const auto note = root / "Plan.md";
+    const auto incoming = root / temporary;
+    handler(ChangeNotice{ChangeKind::Create, {incoming}, false});
+    for (int block = 0; block < 50; ++block) handler(ChangeNotice{ChangeKind::Modify, {incoming}, false});
+    handler(ChangeNotice{ChangeKind::Other, {incoming}, false});
+    EXPECT_EQ(described(app), std::vector<std::string>{});
+
+    temp.write("Plan.md", "the other machine's text\n");
+    handler(ChangeNotice{ChangeKind::Other, {incoming, note}, false});
+    nlohmann::ordered_json changed;
+    changed["folder"] = root.string();
+    changed["paths"] = std::vector<std::string>{note.string()};
+    EXPECT_EQ(described(app), (std::vector<std::string>{
+                                  "notes-changed " + nlohmann::json(root.string()).dump(),
+                                  "todo-changed " + changed.dump(),
+                              }));
+  }
+}
+
 TEST(WatchEventsTest, WatchFailuresArePacedAndTheLatestWaits) {
   TempFolder temp;
   FakeAppHandle app{temp.path()};

@@ -14,6 +14,7 @@ import { Notice } from "./Notice";
 import { ReaderPane } from "./reader/ReaderPane";
 import { keyHandler } from "./shortcuts";
 import type { DocumentStore } from "../state/documentStore";
+import { followDocuments } from "../state/followDocuments";
 import { StoresContext, useTasks, useWorkspace, type Stores } from "./stores";
 import type { WorkspaceStore } from "../state/workspaceStore";
 import { TopBar } from "./TopBar";
@@ -38,8 +39,7 @@ export function AppShell({ documents, workspace, tasks, links, bridge }: AppShel
 
   const frame = useRef<HTMLDivElement>(null);
 
-  useEffect(() => workspace.attach(), [workspace]);
-  useEffect(() => tasks.attach(), [tasks]);
+  useEffect(() => followDocuments(documents, [workspace, tasks]), [documents, workspace, tasks]);
   useEffect(() => (bridge ? tasks.listen(bridge) : undefined), [bridge, tasks]);
   useEffect(() => void workspace.start(insideShell), [workspace, insideShell]);
   useEffect(() => (bridge ? listenToBackend(bridge, workspace, documents) : undefined), [bridge, workspace, documents]);

@@ -1,5 +1,6 @@
 import type { Entry } from "./records";
 import { compareText } from "../notes/textOrder";
+import { copiesUnderOriginals } from "./conflictCopies";
 import { byRelevance } from "./searchRelevance";
 
 /** "relevance" orders a search's results (see searchRelevance.ts); without a search the files keep the listing's order. */
@@ -7,10 +8,24 @@ export type SortOrder = "recent" | "name" | "relevance";
 
 export const RECENT_LIMIT = 50;
 
-const byName = (a: Entry, b: Entry) => compareText(a.name, b.name) || compareText(a.path, b.path);
-const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);
+const textOrder = (a: Entry, b: Entry) => compareText(a.name, b.name) || compareText(a.path, b.path);
 
-/** The files the list shows, in order: filtered by folder, sorted, capped when recent. */
+/**
+ * Each listed path's place in name order, remembered between listings: a
+ * save or a tick changes one entry's time, and comparing 38,000 names with
+ * the collator afresh took longer than the save. A path not seen before
+ * sorts the list again.
+ */
+let nameRanks = new Map<string, number>();
+
+function rankedByName(entries: readonly Entry[]): Map<string, number> {
+  if (entries.every((entry) => nameRanks.has(entry.path))) return nameRanks;
+  const sorted = [...entries].sort(textOrder);
+  nameRanks = new Map(sorted.map((entry, rank) => [entry.path, rank]));
+  return nameRanks;
+}
+
+/** The files the list shows, in order: filtered by folder, sorted (a conflict copy under its original), capped when recent. */
 export function visibleEntries(
   entries: readonly Entry[],
   selectedFolder: string | null,
@@ -20,8 +35,11 @@ export function visibleEntries(
 ): Entry[] {
   const inFolder =
     selectedFolder === null ? [...entries] : entries.filter((e) => e.path.startsWith(selectedFolder + "/"));
-  if (sort === "relevance" && !recentOnly) return byRelevance(inFolder, query);
-  const sorted = inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName);
+  if (sort === "relevance" && !recentOnly) return copiesUnderOriginals(byRelevance(inFolder, query));
+  const ranks = rankedByName(entries);
+  const byName = (a: Entry, b: Entry) => ranks.get(a.path)! - ranks.get(b.path)!;
+  const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);
+  const sorted = copiesUnderOriginals(inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName));
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : sorted;
 }
 

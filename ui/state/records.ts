@@ -27,6 +27,10 @@ export interface Entry {
   /** Milliseconds since the epoch; 0 when unknown. */
   readonly modified: number;
   readonly snippet: string | null;
+  /** A sync tool's conflict copy: the listed file it is a copy of. */
+  readonly conflict_of?: string;
+  /** The day the copy was made, "YYYY-MM-DD", with `conflict_of`. */
+  readonly conflict_date?: string;
 }
 
 export interface Listing {

@@ -4,6 +4,7 @@ import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DocumentStore } from "./documentStore";
+import { followDocuments } from "./followDocuments";
 import { readPreferences } from "./preferences";
 import type { Entry } from "./records";
 import { FakeNotesApi } from "./testing/fakeNotesApi";
@@ -33,7 +34,7 @@ beforeEach(async () => {
   api.listing = { entries: [entry("a/One.md"), entry("Two.md")], warnings: [] };
   documents = new DocumentStore(api);
   workspace = new WorkspaceStore(api, documents, null, readPreferences(null));
-  detach = workspace.attach();
+  detach = followDocuments(documents, [workspace]);
   await workspace.start(true);
   await vi.advanceTimersByTimeAsync(0);
 });

@@ -1,57 +1,57 @@
 import type { SortOrder } from "./documentOrder";
 import type { Dialog, Page } from "./pages";
 import { documentKind } from "../notes/documentKind";
-import type { DocumentStore } from "./documentStore";
-import { errorText } from "./errorText";
-import { failureCode } from "./failure";
-import { copyName, withNoteExtension, withoutNoteEnding } from "../notes/noteNames";
+import type { DocumentState, DocumentStore } from "./documentStore";
+import { ConflictResolution } from "./conflictResolution";
+import type { DocumentFollower } from "./followDocuments";
+import { FolderListing } from "./folderListing";
+import { NoteDialogs } from "./noteDialogs";
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
-import type { Entry, Folder, Note, RecoveredDraft } from "./records";
+import type { Folder, Note, RecoveredDraft } from "./records";
+import { RecoveredDrafts } from "./recoveredDrafts";
+import { ShownAsset } from "./shownAsset";
 import { Store } from "./store";
+import { WindowClosing } from "./windowClosing";
 import {
   folderReset,
   initialWorkspaceState,
   NO_ASSET,
-  sameEntries,
-  sameStrings,
   type AssetTarget,
   type FocusTarget,
   type RovingList,
   type WorkspaceState,
 } from "./workspaceState";
 
+export { SEARCH_DELAY_MS } from "./folderListing";
+
 /** What the Refresh of the Files page asks of the task list. */
 export interface TaskListRefresh {
   refresh(): void;
 }
 
-export const SEARCH_DELAY_MS = 220;
 export const REFRESH_DELAY_MS = 250;
 
 /**
- * The window's view state and the operations that change it: pages, the
- * Files page's filters and listing, the reader, dialogs and preferences. Each
- * operation that leaves the open note runs as a `DocumentStore` transition.
+ * The window's view state and the operations that change it. What it holds
+ * is kept by parts of its own: the folder's listing (`FolderListing`), the
+ * shown PDF or image (`ShownAsset`), the dialog (`NoteDialogs`), closing the
+ * window (`WindowClosing`) and kept drafts (`RecoveredDrafts`); this class
+ * ties them to the pages, the filters and the preferences. Each operation
+ * that leaves the open note runs as a `DocumentStore` transition.
  */
-export class WorkspaceStore extends Store<WorkspaceState> {
-  private listRequest = 0;
-  private listTimer: ReturnType<typeof setTimeout> | undefined;
-  private assetRequest = 0;
+export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFollower {
   private refreshTimer: ReturnType<typeof setTimeout> | undefined;
   private started: Promise<boolean> | null = null;
   private shownFolder: Folder | null | undefined = undefined;
   private seenWrite: Note | null = null;
-  /** The generations of the lists the page holds, passed back so that an unchanged relist sends nothing. */
-  private generations: {
-    readonly folder: string;
-    /** The whole folder's listing, and its warnings. */
-    readonly all: string | null;
-    readonly allWarnings: readonly string[];
-    /** The listing of `query` when it is a search. */
-    readonly listed: string | null;
-    readonly query: string;
-  } | null = null;
+  private readonly listing: FolderListing;
+  private readonly asset: ShownAsset;
+  private readonly dialogs: NoteDialogs;
+  private readonly closing: WindowClosing;
+  private readonly recovered: RecoveredDrafts;
+  /** Comparing a note with a sync tool's conflict copy of it, and keeping one. */
+  readonly conflicts: ConflictResolution;
 
   constructor(
     private readonly api: NotesApi,
@@ -62,31 +62,45 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   ) {
     super(initialWorkspaceState(preferences));
     writePreferences(storage, preferences);
+    this.listing = new FolderListing(this, api, documents);
+    this.asset = new ShownAsset(this, api);
+    this.closing = new WindowClosing(this, api, documents);
+    this.recovered = new RecoveredDrafts(this, api, documents);
+    this.conflicts = new ConflictResolution(api, documents);
+    this.dialogs = new NoteDialogs(this, api, documents, {
+      created: () => {
+        this.showInReader(null);
+        this.requestFocus("reader-end");
+        this.refreshFile();
+      },
+      // The notice that opened the dialog is gone with the conflict: the caret goes back to the note.
+      reloaded: () => {
+        if (this.state.readerOpen) this.requestFocus("reader");
+      },
+      recoveredChanged: () => this.recovered.reload(),
+    });
   }
 
-  /** Follows the document store's active folder; returns the way to stop. */
+  /** Starts following the document store afresh (see `followDocuments`); returns the way to stop. */
   attach(): () => void {
-    const follow = () => {
-      const { folder, lastWritten } = this.documents.getSnapshot();
-      this.followFolder(folder);
-      if (lastWritten !== this.seenWrite) {
-        this.seenWrite = lastWritten;
-        if (lastWritten) this.takeWrite(lastWritten);
-      }
-    };
     // Listing afresh: a listing stopped by an earlier detach must not leave the list loading.
     this.shownFolder = undefined;
-    this.generations = null;
+    this.listing.forget();
     this.seenWrite = this.documents.getSnapshot().lastWritten;
-    follow();
-    const stop = this.documents.subscribe(follow);
     return () => {
-      stop();
-      clearTimeout(this.listTimer);
       clearTimeout(this.refreshTimer);
-      this.listRequest++;
-      this.assetRequest++;
+      this.listing.stop();
+      this.asset.stop();
     };
+  }
+
+  /** The active folder lists again when it changes; a write of this app updates its entry. */
+  followDocuments({ folder, lastWritten }: DocumentState): void {
+    this.followFolder(folder);
+    if (lastWritten !== this.seenWrite) {
+      this.seenWrite = lastWritten;
+      if (lastWritten) this.listing.takeWrite(lastWritten);
+    }
   }
 
   /** Restores the last folder once per page load, then fetches the folder list. */
@@ -106,10 +120,10 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     this.shownFolder = folder;
     const path = folder?.path ?? null;
     if (path !== this.state.folderPath) {
-      this.generations = null;
+      this.listing.forget();
       this.patch(folderReset(path));
     }
-    this.requestListing();
+    this.listing.list();
   }
 
   async reloadFolders(): Promise<void> {
@@ -121,110 +135,9 @@ export class WorkspaceStore extends Store<WorkspaceState> {
     }
   }
 
-  // ---- The listing: one current request; replies to older ones are dropped.
-
-  private requestListing(): void {
-    clearTimeout(this.listTimer);
-    const number = ++this.listRequest;
-    const current = () => this.listRequest === number;
-    const folder = this.documents.getSnapshot().folder;
-    const { listing, query } = this.state;
-    if (!folder) {
-      this.patch({ listing: { ...listing, listedEntries: [], loading: false } });
-      return;
-    }
-    this.patch({ listing: { ...listing, loading: true } });
-    const held = this.generations?.folder === folder.path ? this.generations : null;
-    const send = async () => {
-      try {
-        const [found, whole] = await Promise.all([
-          this.api.relist(folder.path, query, query === "" ? (held?.all ?? null) : held?.query === query ? held.listed : null),
-          query !== "" ? this.api.relist(folder.path, "", held?.all ?? null) : null,
-        ]);
-        if (!current()) return;
-        const before = this.state.listing;
-        const wholeReply = whole ?? found;
-        // An unchanged answer keeps the arrays the page holds: nothing is taken in, nothing re-derived.
-        const all = "unchanged" in wholeReply ? before.allEntries : wholeReply.entries;
-        const allWarnings = "unchanged" in wholeReply ? (held?.allWarnings ?? []) : wholeReply.warnings;
-        // Without a search the listed files are the whole folder.
-        const listed = query === "" ? all : "unchanged" in found ? before.listedEntries : found.entries;
-        const warnings = query === "" ? allWarnings : "unchanged" in found ? before.warnings : found.warnings;
-        this.generations = {
-          folder: folder.path,
-          all: wholeReply.generation ?? null,
-          allWarnings,
-          listed: query === "" ? null : (found.generation ?? null),
-          query,
-        };
-        this.patch({
-          listing: {
-            ...before,
-            folder: folder.path,
-            allEntries: sameEntries(before.allEntries, all) ? before.allEntries : all,
-            listedEntries: sameEntries(before.listedEntries, listed) ? before.listedEntries : listed,
-            listedQuery: query,
-            warnings: sameStrings(before.warnings, warnings) ? before.warnings : warnings,
-            error: "",
-          },
-        });
-      } catch (error) {
-        if (current()) this.patch({ listing: { ...this.state.listing, error: errorText(error) } });
-      } finally {
-        if (current()) this.patch({ listing: { ...this.state.listing, loading: false } });
-      }
-    };
-    // Typing in the search field sends one request, 220 ms after the last keystroke.
-    if (query !== "") this.listTimer = setTimeout(send, SEARCH_DELAY_MS);
-    else void send();
-  }
-
-  /**
-   * A note this app wrote: its entry takes the new modified time from the
-   * write's answer. The watcher does not echo the app's own writes, so this
-   * stands for the relist that would otherwise follow. A new file is listed
-   * by whoever created it.
-   */
-  private takeWrite(note: Note): void {
-    const { modified } = note;
-    const { listing } = this.state;
-    if (modified === undefined || listing.folder !== this.state.folderPath) return;
-    const update = (entries: readonly Entry[]) => {
-      const index = entries.findIndex((entry) => entry.path === note.path);
-      if (index < 0 || entries[index].modified === modified) return entries;
-      const next = [...entries];
-      next[index] = { ...entries[index], modified };
-      return next;
-    };
-    const allEntries = update(listing.allEntries);
-    const listedEntries = update(listing.listedEntries);
-    if (allEntries !== listing.allEntries || listedEntries !== listing.listedEntries) {
-      // The lists now differ from every listing the backend sent.
-      this.generations = null;
-      this.patch({ listing: { ...listing, allEntries, listedEntries } });
-    }
-  }
-
-  // ---- The shown PDF or image.
-
-  private loadAsset(): void {
-    const number = ++this.assetRequest;
-    const target = this.state.assetTarget;
-    if (!target || target.folder !== this.state.folderPath) return;
-    this.patch({ asset: { ...this.state.asset, loading: true, error: "" } });
-    this.api.readAsset(target.folder, target.path).then(
-      (asset) => {
-        if (number === this.assetRequest) this.patch({ asset: { asset, loading: false, error: "" } });
-      },
-      (error: unknown) => {
-        if (number === this.assetRequest) this.patch({ asset: { asset: null, loading: false, error: errorText(error) } });
-      },
-    );
-  }
-
   private showInReader(target: AssetTarget | null): void {
     this.patch({ assetTarget: target, asset: NO_ASSET, page: "notes", readerOpen: true });
-    this.loadAsset();
+    this.asset.load();
   }
 
   // ---- Refreshing.
@@ -232,8 +145,8 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   /** A new listing and a new read of the shown file; the open note is compared with the disk. */
   refresh(): void {
     this.patch({ refreshCount: this.state.refreshCount + 1 });
-    this.requestListing();
-    this.loadAsset();
+    this.listing.list();
+    this.asset.load();
     void this.documents.syncExternal();
   }
 
@@ -246,8 +159,8 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   /** Re-reads the shown PDF or image, and lists again. */
   refreshFile(): void {
     this.patch({ refreshCount: this.state.refreshCount + 1 });
-    this.requestListing();
-    this.loadAsset();
+    this.listing.list();
+    this.asset.load();
   }
 
   /** The watcher saw a change: refresh 250 ms after the last one for the active folder. */
@@ -268,7 +181,7 @@ export class WorkspaceStore extends Store<WorkspaceState> {
         query: "",
         focusRequest: null,
       });
-      if (hadQuery) this.requestListing();
+      if (hadQuery) this.listing.list();
     });
   }
 
@@ -328,18 +241,18 @@ export class WorkspaceStore extends Store<WorkspaceState> {
   search(query: string): void {
     const starts = this.state.query === "" ? { searchSort: "relevance" as const } : {};
     this.patch({ query, selectedFolder: null, recentOnly: false, readerFocused: false, ...starts });
-    this.requestListing();
+    this.listing.list();
   }
 
   clearSearch(): void {
     this.patch({ query: "" });
-    this.requestListing();
+    this.listing.list();
   }
 
   selectFolder(directory: string | null): void {
     const hadQuery = this.state.query !== "";
     this.patch({ selectedFolder: directory, query: "", readerFocused: false });
-    if (hadQuery) this.requestListing();
+    if (hadQuery) this.listing.list();
   }
 
   setRecentOnly(recentOnly: boolean): void {
@@ -395,171 +308,60 @@ export class WorkspaceStore extends Store<WorkspaceState> {
 
   // ---- Closing the window, and drafts kept when it had to close without saving.
 
-  /** The window's close button: saves first; a failed save or a conflict keeps the window open. */
-  async closeWindow(destroyWindow: () => Promise<void>): Promise<void> {
-    const closed = await this.documents.close(destroyWindow);
-    if (!closed && this.documents.getSnapshot().error !== "") this.patch({ closeRefused: true });
+  closeWindow(destroyWindow: () => Promise<void>): Promise<void> {
+    return this.closing.closeWindow(destroyWindow);
   }
 
-  /**
-   * Quitting asked by the system (a signal, logging out): it must end. The
-   * draft is saved where it belongs if it can be, else kept aside, and then
-   * the window goes.
-   */
-  async quit(destroyWindow: () => Promise<void>): Promise<void> {
-    await this.documents.idle();
-    if (await this.documents.close(destroyWindow)) return;
-    await this.keepDraftAndQuit(destroyWindow);
+  quit(destroyWindow: () => Promise<void>): Promise<void> {
+    return this.closing.quit(destroyWindow);
   }
 
-  /** Keeps the open note's draft in the user's data folder, then closes the window. */
-  async keepDraftAndQuit(destroyWindow: () => Promise<void>): Promise<void> {
-    await this.documents.idle();
-    const { folder, note, text, savedText, conflict } = this.documents.getSnapshot();
-    if (folder && note && (text !== savedText || conflict)) {
-      try {
-        await this.api.keepDraft(folder.path, note.path, this.documents.serialized());
-      } catch (error) {
-        // The draft stays here, and so does the window.
-        this.documents.report(`Your draft could not be kept, so Fernleaf stays open: ${errorText(error)}`);
-        return;
-      }
-    }
-    this.patch({ closeRefused: false });
-    try {
-      await destroyWindow();
-    } catch (error) {
-      this.documents.report(error);
-    }
+  keepDraftAndQuit(destroyWindow: () => Promise<void>): Promise<void> {
+    return this.closing.keepDraftAndQuit(destroyWindow);
   }
 
-  async reloadRecovered(): Promise<void> {
-    try {
-      this.patch({ recovered: await this.api.recoveredDrafts() });
-    } catch (error) {
-      this.documents.report(error);
-    }
+  reloadRecovered(): Promise<void> {
+    return this.recovered.reload();
   }
 
-  /** Writes a kept draft back as a new note beside its old place, opens it, and lets the kept copy go. */
-  async restoreRecovered(draft: RecoveredDraft): Promise<void> {
-    if (this.documents.getSnapshot().folder?.path !== draft.folder) {
-      if (!this.state.folders?.some((folder) => folder.path === draft.folder)) {
-        this.documents.report(`Add ${draft.folder} to your folders to restore this draft there.`);
-        return;
-      }
-      await this.switchFolder(draft.folder);
-      if (this.documents.getSnapshot().folder?.path !== draft.folder) return;
-    }
-    for (const name of restoreNames(draft.path)) {
-      if (await this.documents.createWithContent(name, draft.content)) {
-        try {
-          await this.api.forgetRecovered(draft.id);
-        } catch (error) {
-          this.documents.report(error);
-        }
-        await this.reloadRecovered();
+  restoreRecovered(draft: RecoveredDraft): Promise<void> {
+    return this.recovered.restore(draft, {
+      switchFolder: (path) => this.switchFolder(path),
+      restored: () => {
         this.showInReader(null);
         this.refreshFile();
-        return;
-      }
-      // Only a name already taken is worth another try.
-      if (failureCode(this.documents.createFailure) !== "exists") break;
-    }
-    this.documents.report(this.documents.createError || "Resolve your unsaved note first.");
+      },
+    });
   }
 
   // ---- Dialogs.
 
   openDialog(kind: Dialog, name?: string): void {
-    const proposed =
-      name ??
-      (kind === "copy"
-        ? this.copyProposal()
-        : kind === "new" && this.state.selectedFolder !== null
-          ? `${this.state.selectedFolder}/`
-          : "");
-    this.patch({ dialog: { kind, name: proposed, error: "" } });
-  }
-
-  // The draft's copy goes beside its note, or to the top level when the note's folder is gone.
-  private copyProposal(): string {
-    const { note, failure } = this.documents.getSnapshot();
-    if (!note) return copyName(null);
-    const directory = note.path.slice(0, note.path.lastIndexOf("/") + 1);
-    const folderGone =
-      failure === "gone" && directory !== "" && !this.state.listing.allEntries.some((entry) => entry.path.startsWith(directory));
-    return copyName(folderGone ? note.path.slice(directory.length) : note.path);
+    this.dialogs.open(kind, name);
   }
 
   /** Mod+N: an empty name, whatever sub-folder is selected. */
   newNoteShortcut(): boolean {
     const { folder, busy } = this.documents.getSnapshot();
     if (!folder || busy) return false;
-    this.openDialog("new", "");
+    this.dialogs.open("new", "");
     return true;
   }
 
   setDialogName(name: string): void {
-    if (this.state.dialog) this.patch({ dialog: { ...this.state.dialog, name } });
+    this.dialogs.setName(name);
   }
 
   closeDialog(): void {
-    this.patch({ dialog: null });
+    this.dialogs.close();
   }
 
-  private dialogError(error: string): void {
-    if (this.state.dialog) this.patch({ dialog: { ...this.state.dialog, error } });
-  }
-
-  async submitDialog(): Promise<void> {
-    const dialog = this.state.dialog;
-    if (!dialog) return;
-    if (dialog.kind === "forget-draft") {
-      try {
-        await this.api.forgetRecovered(dialog.name);
-        this.closeDialog();
-      } catch (error) {
-        this.dialogError(errorText(error));
-      }
-      await this.reloadRecovered();
-      return;
-    }
-    if (dialog.kind === "discard") {
-      if (await this.documents.discardDraft()) this.closeDialog();
-      return;
-    }
-    if (dialog.kind === "reload") {
-      if (await this.documents.reload()) {
-        // The notice that opened the dialog is gone with the conflict: the caret goes back to the note.
-        if (this.state.readerOpen) this.requestFocus("reader");
-        this.closeDialog();
-      } else this.dialogError(this.documents.getSnapshot().error);
-      return;
-    }
-    const name = dialog.name.trim();
-    if (name === "") {
-      this.dialogError("Give your note a name.");
-      return;
-    }
-    if (await this.documents.create(withNoteExtension(name), dialog.kind === "copy")) {
-      this.patch({ dialog: null, query: "" });
-      this.showInReader(null);
-      this.requestFocus("reader-end");
-      this.refreshFile();
-    } else {
-      this.dialogError(this.documents.createError || this.documents.getSnapshot().error || "Resolve your unsaved note first.");
-    }
+  submitDialog(): Promise<void> {
+    return this.dialogs.submit();
   }
 }
 
 function isFolder(payload: unknown): payload is Folder {
   const folder = payload as Partial<Folder> | null;
   return typeof folder?.path === "string" && typeof folder.name === "string";
-}
-
-// The note's own path first, then "(recovered)" names beside it.
-function restoreNames(path: string): string[] {
-  const stem = withoutNoteEnding(path);
-  return [path, `${stem} (recovered).md`, ...[2, 3, 4, 5].map((n) => `${stem} (recovered ${n}).md`)];
 }

@@ -50,6 +50,19 @@ describe("TaskScanner", () => {
     ]);
   });
 
+  it("counts a sync tool's conflict copy's tasks once, as its original's", async () => {
+    folderOf({ "Plan.md": "- [ ] ship", "Plan.sync-conflict-20240105-101010-ABCDEFG.md": "- [ ] ship\n- [ ] test" });
+    api.listing = {
+      entries: api.listing.entries.map((e) =>
+        e.path === "Plan.md" ? e : { ...e, conflict_of: "Plan.md", conflict_date: "2024-01-05" },
+      ),
+      warnings: [],
+    };
+    const result = await scanner.scan(FOLDER);
+    expect(texts(result)).toEqual(["Plan.md: ship"]);
+    expect(readPaths()).toEqual(["Plan.md"]);
+  });
+
   it("reads again only notes that are new, have a new modified time, or that a change names", async () => {
     folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B", "sub/c.md": "- [ ] C", "sub/d.md": "- [ ] D", "e.md": "- [ ] E" });
     await scanner.scan(FOLDER);

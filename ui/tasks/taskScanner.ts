@@ -125,7 +125,8 @@ export class TaskScanner {
     checkAbort();
     const slices = timeSlices();
     const warnings = [...listing.warnings];
-    const notes = listing.entries.filter((entry) => entry.kind === "markdown");
+    // A sync tool's conflict copy repeats its original's tasks: they are seen by opening the copy, not counted twice.
+    const notes = listing.entries.filter((entry) => entry.kind === "markdown" && entry.conflict_of === undefined);
     const touched = touchedBy(folder, changedPaths);
 
     // Per note in listing order: its tasks, or undefined while it is still to be read.

@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ShellBridge } from "../state/bridge";
 import { DocumentStore } from "../state/documentStore";
+import { followDocuments } from "../state/followDocuments";
 import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskTracker } from "./taskTracker";
@@ -48,7 +49,7 @@ beforeEach(async () => {
   documents = new DocumentStore(api);
   tracker = new TaskTracker(api, documents);
   bridge = new FakeBridge();
-  stop = [tracker.attach(), tracker.listen(bridge as unknown as ShellBridge)];
+  stop = [followDocuments(documents, [tracker]), tracker.listen(bridge as unknown as ShellBridge)];
   await documents.restore();
   await wait(180);
   api.sent.length = 0;

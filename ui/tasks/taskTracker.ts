@@ -1,5 +1,5 @@
 import type { ShellBridge } from "../state/bridge";
-import type { DocumentStore } from "../state/documentStore";
+import type { DocumentState, DocumentStore } from "../state/documentStore";
 import { errorText } from "../state/errorText";
 import type { NotesApi } from "../state/notesApi";
 import type { Note } from "../state/records";
@@ -74,14 +74,11 @@ export class TaskTracker extends Store<TaskTrackerState> {
     this.scanner = new TaskScanner(api);
   }
 
-  /** Follows the document store's folder and open note; returns the way to stop. */
+  /** Starts following the document store's folder and open note (see `followDocuments`); returns the way to stop. */
   attach(): () => void {
     this.attached = true;
     this.followed = null;
-    this.follow();
-    const stop = this.documents.subscribe(() => this.follow());
     return () => {
-      stop();
       this.attached = false;
       this.abandon();
     };
@@ -164,8 +161,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
     this.refresh(changed.length === 0, changed);
   }
 
-  private follow(): void {
-    const { folder, note } = this.documents.getSnapshot();
+  followDocuments({ folder, note }: DocumentState): void {
     const path = folder?.path ?? null;
     const previous = this.followed;
     this.followed = { folder: path, note: note?.path ?? null, revision: note?.revision ?? null };

@@ -38,6 +38,15 @@ describe("Todos page lists", () => {
     expect(shape(taskGroups(TASKS, filter, query))).toEqual(expected);
   });
 
+  it("keeps the path order as notes with tasks come and go between calls", () => {
+    const paths = (tasks: TaskRecord[]) => taskGroups(tasks, "all", "").map((group) => group.path);
+    expect(paths(TASKS)).toEqual(["alpha.md", "Projects/Archive/old.md", "zeta.md"]);
+    const more = [...TASKS, task("beta.md", "New"), task("Aardvark.md", "First")];
+    expect(paths(more)).toEqual(["Aardvark.md", "alpha.md", "beta.md", "Projects/Archive/old.md", "zeta.md"]);
+    expect(paths(more.filter((t) => t.path !== "alpha.md"))).toEqual(["Aardvark.md", "beta.md", "Projects/Archive/old.md", "zeta.md"]);
+    expect(paths(TASKS)).toEqual(["alpha.md", "Projects/Archive/old.md", "zeta.md"]);
+  });
+
   it.each([
     ["Plan.md", "Workspace"],
     ["Projects/Archive/Plan.md", "Projects/Archive"],

@@ -25,6 +25,24 @@ function passes(filter: TaskFilter, task: TaskRecord): boolean {
   return filter === "all" || (filter === "open") === !task.checked;
 }
 
+/**
+ * The notes' paths in text order, remembered between calls: a tick or a save
+ * brings the same notes again, and comparing 10,000 paths with the collator
+ * afresh each time took hundreds of milliseconds. A path not seen before
+ * sorts the current paths again.
+ */
+let pathRanks = new Map<string, number>();
+
+function rankedPaths(tasks: readonly TaskRecord[], wanted: Iterable<string>): Map<string, number> {
+  for (const path of wanted) {
+    if (pathRanks.has(path)) continue;
+    const paths = [...new Set(tasks.map((task) => task.path))].sort(compareText);
+    pathRanks = new Map(paths.map((known, rank) => [known, rank]));
+    break;
+  }
+  return pathRanks;
+}
+
 /** Kept tasks grouped by note; groups sorted by path. The search looks at the text and the path. */
 export function taskGroups(tasks: readonly TaskRecord[], filter: TaskFilter, query: string): TaskGroup[] {
   const needle = query.trim().toLowerCase();
@@ -36,9 +54,10 @@ export function taskGroups(tasks: readonly TaskRecord[], filter: TaskFilter, que
     if (group) group.push(task);
     else byPath.set(task.path, [task]);
   }
-  return [...byPath]
-    .map(([path, grouped]) => ({ path, tasks: grouped }))
-    .sort((a, b) => compareText(a.path, b.path));
+  const ranks = rankedPaths(tasks, byPath.keys());
+  const slots: (TaskGroup | undefined)[] = new Array(ranks.size);
+  for (const [path, grouped] of byPath) slots[ranks.get(path)!] = { path, tasks: grouped };
+  return slots.filter((group): group is TaskGroup => group !== undefined);
 }
 
 /** The folder part of a note's path, or "Workspace" at the top of the notes folder. */

@@ -14,9 +14,11 @@
 #include "host/command_request.hpp"
 #include "shell/gtk/asset_scheme.hpp"
 #include "shell/gtk/callback_guard.hpp"
+#include "shell/gtk/context_menu.hpp"
 #include "shell/gtk/folder_chooser.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/page_api_script.hpp"
+#include "shell/gtk/spell_checking.hpp"
 #include "support/utf8.hpp"
 
 namespace fernleaf::gtk {
@@ -73,6 +75,7 @@ class GtkShell final : public WindowShell {
     // One local document: keep no page or resource cache around.
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_asset_scheme(context_, &scheme_);
+    enable_spell_checking(context_);
 
     if (config_.automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
@@ -113,6 +116,34 @@ class GtkShell final : public WindowShell {
 
   Result<std::optional<std::filesystem::path>> pick_folder(const std::string& title) override {
     return chooser_.pick(&window_as_parent_, title);
+  }
+
+  void open_in_browser(const std::string& address, std::function<void(Result<void>)> done) override {
+    on_main_thread([address, done = std::move(done)]() mutable {
+      // GIO goes through the desktop's portal when we run sandboxed.
+      GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gdk_display_get_default());
+      g_app_info_launch_default_for_uri_async(
+          address.c_str(), G_APP_LAUNCH_CONTEXT(launch), nullptr,
+          +[](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(Result<void>)>> done(
+                static_cast<std::function<void(Result<void>)>*>(data));
+            GError* error = nullptr;
+            if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+              guarded("a browser started", [&] { (*done)(Result<void>{}); });
+              return;
+            }
+            // GIO's word for "no program handles this scheme".
+            const bool none = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED);
+            std::string message = none ? "No browser is set up on this computer to open the address."
+                                       : "Could not open the browser: " + std::string(error->message);
+            g_error_free(error);
+            if (message.back() != '.') message += '.';
+            const Failure failure = fail(none ? ErrorCode::NotFound : ErrorCode::Io, message);
+            guarded("a browser that did not start", [&] { (*done)(failure); });
+          },
+          new std::function<void(Result<void>)>(std::move(done)));
+      g_object_unref(launch);
+    });
   }
 
   int run(ExitHandler on_exit) override {
@@ -194,6 +225,7 @@ class GtkShell final : public WindowShell {
     g_object_unref(settings);
     g_object_unref(content);
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_), &background);
+    trim_context_menus(view_);
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                                            WebKitPolicyDecisionType type, gpointer) -> gboolean {

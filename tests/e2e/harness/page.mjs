@@ -9,9 +9,8 @@ import { KEY } from "./webdriver.mjs";
 // A notes folder registered and active from an earlier run; `files` maps
 // relative paths to contents, written oldest first so that "recent" is known.
 // Notes open in the Markdown editor unless `editorMode` is "visual" (the
-// program's own default).
-export async function launchOn(files, { editorMode = "source" } = {}) {
-  const sandbox = makeSandbox();
+// program's own default). `sandbox` and `env` as App.launch takes them.
+export async function launchOn(files, { editorMode = "source", sandbox = makeSandbox(), env = {} } = {}) {
   const start = Date.now() / 1000 - 3600;
   Object.entries(files).forEach(([path, content], index) => {
     const file = join(sandbox.notes, path);
@@ -20,7 +19,7 @@ export async function launchOn(files, { editorMode = "source" } = {}) {
     utimesSync(file, start + index * 60, start + index * 60);
   });
   writeRegistry(sandbox, { active: sandbox.notes });
-  const app = await App.launch({ sandbox });
+  const app = await App.launch({ sandbox, env });
   if (editorMode !== "visual") await chooseEditorMode(app, editorMode);
   return app;
 }

@@ -5,6 +5,8 @@ import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import type { ChangeSet, Compartment, Extension, Text } from "@codemirror/state";
 import { drawSelection, EditorView, highlightActiveLine, keymap, placeholder } from "@codemirror/view";
 
+import { spellingExclusions } from "./spellingExclusions";
+
 export const EMPTY_NOTE_PLACEHOLDER = "A little space for a new thought…";
 
 const sourceEditorTheme = EditorView.theme({
@@ -48,6 +50,7 @@ export function sourceEditorExtensions({ editability, disabled, onDocumentChange
     markdown(),
     syntaxHighlighting(defaultHighlightStyle),
     highlightSelectionMatches(),
+    spellingExclusions,
     EditorView.lineWrapping,
     placeholder(EMPTY_NOTE_PLACEHOLDER),
     keymap.of([indentWithTab, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),

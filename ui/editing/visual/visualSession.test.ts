@@ -179,6 +179,12 @@ describe("how a note is drawn", () => {
     expect(root.querySelectorAll("[src], a, script").length).toBe(0);
   });
 
+  it("leaves spelling unchecked in code and checked in prose", async () => {
+    const { root } = await openBody("Some prose with `inlyne` code.\n\n```js\nconst wrold = 1;\n```\n");
+    expect([...root.querySelectorAll("[spellcheck='false']")].map((e) => e.textContent)).toEqual(["inlyne", "const wrold = 1;"]);
+    expect(root.querySelector("[contenteditable]")?.getAttribute("spellcheck")).toBe("true");
+  });
+
   it("gives the content its role and labels, and makes no element ids from the note", async () => {
     const { root } = await openBody("# root\n\n## Heading\n");
     expect(root.querySelectorAll("[id]:not([id=''])").length).toBe(0);

@@ -21,7 +21,9 @@ import { history, redoCommand, undoCommand } from "@milkdown/kit/plugin/history"
 import {
   commonmark,
   createCodeBlockCommand,
+  codeBlockAttr,
   headingIdGenerator,
+  inlineCodeAttr,
   syncHeadingIdPlugin,
   syncListOrderPlugin,
   toggleEmphasisCommand,
@@ -155,6 +157,9 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
       // No element ids made from a note's headings: nothing links to them, and
       // they could collide with the page's own.
       ctx.set(headingIdGenerator.key, () => "");
+      // Spelling is checked in prose, not in code.
+      ctx.set(codeBlockAttr.key, () => ({ pre: { spellcheck: "false" }, code: {} }));
+      ctx.set(inlineCodeAttr.key, () => ({ spellcheck: "false" }));
       ctx.update(editorViewOptionsCtx, (previous) => ({
         ...previous,
         editable: setup.editable,

@@ -8,6 +8,7 @@ import { visibleEntries, type SortOrder } from "../../state/documentOrder";
 import { markedPieces, queryWords } from "../../state/searchRelevance";
 import { displayName } from "../../notes/noteNames";
 import type { Entry } from "../../state/records";
+import { ConflictCopyBadge } from "./ConflictCopyBadge";
 import { searchFieldRef } from "./searchField";
 import { rovingItem, useRovingFocus } from "./useRovingFocus";
 
@@ -225,7 +226,7 @@ const DocumentCard = memo(function DocumentCard({
   return (
     <button
       type="button"
-      className="document-card"
+      className={entry.conflict_of !== undefined ? "document-card conflict-copy" : "document-card"}
       aria-label={label}
       title={entry.path}
       aria-current={current ? "true" : undefined}
@@ -247,6 +248,7 @@ const DocumentCard = memo(function DocumentCard({
         <small>
           <Marked text={entry.path} words={words} />
         </small>
+        {entry.conflict_of !== undefined && <ConflictCopyBadge entry={entry} />}
         {entry.snippet && (
           <span className="document-snippet">
             <Marked text={entry.snippet} words={words} />

@@ -24,6 +24,17 @@ describe("visibleEntries", () => {
     expect(paths(visibleEntries(files, null, false, "recent"))).toEqual(["Newest.pdf", "a/Same.md", "b/Same.md", "ab/x.md", "a/Older.md"]);
   });
 
+  it("keeps the name order as files come and go between listings", () => {
+    expect(paths(visibleEntries(files, null, false, "name"))[0]).toBe("Newest.pdf");
+    const more = [...files, entry("b/Aardvark.md", 5), entry("zz.md", 5)];
+    expect(paths(visibleEntries(more, null, false, "name"))).toEqual([
+      "b/Aardvark.md", "Newest.pdf", "a/Older.md", "a/Same.md", "b/Same.md", "ab/x.md", "zz.md",
+    ]);
+    expect(paths(visibleEntries(more.slice(1), null, false, "recent"))).toEqual([
+      "Newest.pdf", "b/Aardvark.md", "a/Same.md", "zz.md", "ab/x.md", "a/Older.md",
+    ]);
+  });
+
   it("keeps files below the selected folder, sub-folders included", () => {
     const nested = [...files, entry("a/deep/n.md", 7)];
     expect(paths(visibleEntries(nested, "a", false, "name"))).toEqual(["a/deep/n.md", "a/Older.md", "a/Same.md"]);

@@ -1,6 +1,7 @@
 import { ArrowRight, ArrowUpRight, FilePlus, FileText, FolderOpen, ListTodo, Plus, X } from "lucide-react";
 import { useMemo } from "react";
 import { RecoveredDrafts } from "./RecoveredDrafts";
+import { SyncConflicts } from "./SyncConflicts";
 import { recentNotes } from "../../state/documentOrder";
 import { useDocument, useStores, useWorkspace } from "../stores";
 import { displayName } from "../../notes/noteNames";
@@ -180,6 +181,7 @@ function ContinueWorking(props: HomePageProps & { folder: Folder }) {
           <ListTodo size={15} aria-hidden="true" /> Todos <span className="home-count">{openTasks.length}</span>
         </button>
       </div>
+      <SyncConflicts entries={entries} busy={busy} open={open} />
       <div className="home-section-heading home-recent-heading">
         <h2>Recently changed</h2>
         <span>{entries.length} notes</span>

@@ -2,6 +2,9 @@ import { FileText, Maximize2, Minimize2, RefreshCw, X } from "lucide-react";
 import { useEffect, useRef, type ReactNode } from "react";
 import { AssetViewer } from "../../editing/viewer/AssetViewer";
 import { useDocument, useStores, useWorkspace } from "../stores";
+import { useStore } from "../../state/useStore";
+import { CompareView } from "./CompareView";
+import { ConflictBar } from "./ConflictBar";
 import { EditingArea } from "./EditingArea";
 import { EditingControls } from "./EditingControls";
 import { focusWhenShown, READER_FOCUS_TARGET } from "./focusWhenShown";
@@ -67,6 +70,7 @@ export function ReaderPane() {
   const asset = useWorkspace((state) => state.asset);
   const focused = useWorkspace((state) => state.readerFocused);
   const focusRequest = useWorkspace((state) => state.focusRequest);
+  const comparing = useStore(workspace.conflicts, (state) => state.comparing !== null || state.loading || state.error !== "");
   const section = useRef<HTMLElement>(null);
   const assetPath = readerOpen && assetTarget ? assetTarget.path : null;
   const notePath = readerOpen && !assetTarget ? openNotePath : null;
@@ -112,7 +116,8 @@ export function ReaderPane() {
         <ReaderHeader path={notePath} focused={focused} toggleFocus={toggleFocus} closeDisabled={busy} close={() => void close()}>
           <EditingControls />
         </ReaderHeader>
-        <EditingArea />
+        <ConflictBar path={notePath} />
+        {comparing ? <CompareView /> : <EditingArea />}
       </section>
     );
   }

@@ -1,0 +1,128 @@
+import type { DocumentStore } from "./documentStore";
+import { errorText } from "./errorText";
+import type { NotesApi } from "./notesApi";
+import type { Entry, Note } from "./records";
+import type { WorkspaceSlice } from "./workspaceSlice";
+import { sameEntries, sameStrings } from "./workspaceState";
+
+export const SEARCH_DELAY_MS = 220;
+
+/** The generations of the lists the page holds, passed back so that an unchanged relist sends nothing. */
+interface HeldGenerations {
+  readonly folder: string;
+  /** The whole folder's listing, and its warnings. */
+  readonly all: string | null;
+  readonly allWarnings: readonly string[];
+  /** The listing of `query` when it is a search. */
+  readonly listed: string | null;
+  readonly query: string;
+}
+
+/**
+ * The Files page's lists of the active folder: one current request, replies
+ * to older ones dropped, and an unchanged relist answered without entries.
+ */
+export class FolderListing {
+  private request = 0;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  private generations: HeldGenerations | null = null;
+
+  constructor(
+    private readonly view: WorkspaceSlice,
+    private readonly api: NotesApi,
+    private readonly documents: DocumentStore,
+  ) {}
+
+  /** The lists the page holds are no longer the backend's: the next relist sends them whole. */
+  forget(): void {
+    this.generations = null;
+  }
+
+  /** Drops the request in flight and the one waiting for typing to pause. */
+  stop(): void {
+    clearTimeout(this.timer);
+    this.request++;
+  }
+
+  /** Lists the active folder for the current search; typing sends one request 220 ms after the last key. */
+  list(): void {
+    clearTimeout(this.timer);
+    const number = ++this.request;
+    const current = () => this.request === number;
+    const folder = this.documents.getSnapshot().folder;
+    const { listing, query } = this.view.getSnapshot();
+    if (!folder) {
+      this.view.patch({ listing: { ...listing, listedEntries: [], loading: false } });
+      return;
+    }
+    this.view.patch({ listing: { ...listing, loading: true } });
+    const held = this.generations?.folder === folder.path ? this.generations : null;
+    const send = async () => {
+      try {
+        const [found, whole] = await Promise.all([
+          this.api.relist(folder.path, query, query === "" ? (held?.all ?? null) : held?.query === query ? held.listed : null),
+          query !== "" ? this.api.relist(folder.path, "", held?.all ?? null) : null,
+        ]);
+        if (!current()) return;
+        const before = this.view.getSnapshot().listing;
+        const wholeReply = whole ?? found;
+        // An unchanged answer keeps the arrays the page holds: nothing is taken in, nothing re-derived.
+        const all = "unchanged" in wholeReply ? before.allEntries : wholeReply.entries;
+        const allWarnings = "unchanged" in wholeReply ? (held?.allWarnings ?? []) : wholeReply.warnings;
+        // Without a search the listed files are the whole folder.
+        const listed = query === "" ? all : "unchanged" in found ? before.listedEntries : found.entries;
+        const warnings = query === "" ? allWarnings : "unchanged" in found ? before.warnings : found.warnings;
+        this.generations = {
+          folder: folder.path,
+          all: wholeReply.generation ?? null,
+          allWarnings,
+          listed: query === "" ? null : (found.generation ?? null),
+          query,
+        };
+        this.view.patch({
+          listing: {
+            ...before,
+            folder: folder.path,
+            allEntries: sameEntries(before.allEntries, all) ? before.allEntries : all,
+            listedEntries: sameEntries(before.listedEntries, listed) ? before.listedEntries : listed,
+            listedQuery: query,
+            warnings: sameStrings(before.warnings, warnings) ? before.warnings : warnings,
+            error: "",
+          },
+        });
+      } catch (error) {
+        if (current()) this.view.patch({ listing: { ...this.view.getSnapshot().listing, error: errorText(error) } });
+      } finally {
+        if (current()) this.view.patch({ listing: { ...this.view.getSnapshot().listing, loading: false } });
+      }
+    };
+    if (query !== "") this.timer = setTimeout(send, SEARCH_DELAY_MS);
+    else void send();
+  }
+
+  /**
+   * A note this app wrote: its entry takes the new modified time from the
+   * write's answer. The watcher does not echo the app's own writes, so this
+   * stands for the relist that would otherwise follow. A new file is listed
+   * by whoever created it.
+   */
+  takeWrite(note: Note): void {
+    const { modified } = note;
+    const { listing, folderPath } = this.view.getSnapshot();
+    if (modified === undefined || listing.folder !== folderPath) return;
+    const update = (entries: readonly Entry[]) => {
+      const index = entries.findIndex((entry) => entry.path === note.path);
+      if (index < 0 || entries[index].modified === modified) return entries;
+      const next = [...entries];
+      next[index] = { ...entries[index], modified };
+      return next;
+    };
+    const allEntries = update(listing.allEntries);
+    const listedEntries = update(listing.listedEntries);
+    if (allEntries !== listing.allEntries || listedEntries !== listing.listedEntries) {
+      // The lists now differ from every listing the backend sent.
+      this.forget();
+      this.view.patch({ listing: { ...listing, allEntries, listedEntries } });
+    }
+  }
+}
