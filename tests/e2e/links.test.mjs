@@ -4,7 +4,8 @@
 
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { waitFor } from "./harness/app.mjs";
+import { makeSandbox, waitFor } from "./harness/app.mjs";
+import { installRecordingBrowser } from "./harness/browser.mjs";
 import { pngOf } from "./harness/png.mjs";
 import { chooseEditorMode, inPage, launchOn, openFile, recordPolicyViolations, textOf, textsOf } from "./harness/page.mjs";
 import { recordRequests } from "./harness/requestRecorder.mjs";
@@ -57,10 +58,14 @@ async function ctrlClick(app, element) {
 describe("links, pictures and properties", () => {
   let app;
   let server;
+  let opened;
   before(async () => {
     server = await recordRequests();
     const { origin } = server;
-    app = await launchOn({
+    const sandbox = makeSandbox();
+    opened = installRecordingBrowser(sandbox);
+    app = await launchOn(
+      {
       "Start.md":
         "---\ntitle: Start page\ntags:\n  - guide\n  - links\n---\n# Start\n\n" +
         "Read [the plan](Projects/Plan%20B.md#Budget) next, or [[ideas|my ideas]], or [[Nowhere]].\n\n" +
@@ -74,7 +79,9 @@ describe("links, pictures and properties", () => {
       "diagram.svg":
         '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="30"><rect width="60" height="30" fill="#366754"/>' +
         "<script>parent.window.__svgRan = true</script></svg>",
-    });
+      },
+      { sandbox },
+    );
     await inPage(app, "localStorage.setItem('fernleaf-preview', 'true')");
     await chooseEditorMode(app, "source");
     await recordPolicyViolations(app);
@@ -156,6 +163,31 @@ describe("links, pictures and properties", () => {
     await app.screenshot("links-web-menu");
     await app.session.press(KEY.escape);
     await waitFor(async () => (await textOf(app, ".link-menu")) === null, { what: "the menu to close" });
+    assert.deepEqual(opened(), []);
+    // Only the person's choice hands the address to the desktop's browser; the page fetches nothing.
+    const webLink = await app.session.findByXPath("//*[contains(@class,'preview-link') and normalize-space()='web page']");
+    await app.session.command("POST", "/actions", {
+      actions: [
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": webLink }, x: 0, y: 0 },
+            { type: "pointerDown", button: 2 },
+            { type: "pointerUp", button: 2 },
+          ],
+        },
+      ],
+    });
+    await app.session.command("DELETE", "/actions");
+    await app.session.click(
+      await waitFor(() => app.session.findByXPath("//*[@class='link-menu']//button[normalize-space()='Open in browser']").catch(() => null), {
+        what: "the link's menu",
+      }),
+    );
+    await waitFor(() => opened().length === 1, { what: "the browser to be started" });
+    assert.deepEqual(opened(), [`${server.origin}/page`]);
     assert.deepEqual(server.requests, []);
   });
 
