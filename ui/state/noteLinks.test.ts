@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { documentKind } from "../notes/documentKind";
 import { pathAddressOf, wikiAddressOf } from "../notes/linkTargets";
 import { DocumentStore } from "./documentStore";
+import { followDocuments } from "./followDocuments";
 import { NoteLinks } from "./noteLinks";
 import { readPreferences } from "./preferences";
 import type { Entry } from "./records";
@@ -37,7 +38,7 @@ beforeEach(async () => {
   documents = new DocumentStore(api);
   workspace = new WorkspaceStore(api, documents, null, readPreferences(null));
   links = new NoteLinks(api, documents, workspace);
-  detach = workspace.attach();
+  detach = followDocuments(documents, [workspace]);
   await workspace.start(true);
   await vi.advanceTimersByTimeAsync(0);
   await workspace.openPath("Projects/Plan.md");
