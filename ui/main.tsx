@@ -4,6 +4,7 @@ import { AppShell } from "./shell/AppShell";
 import { shellBridge } from "./state/bridge";
 import { DocumentStore } from "./state/documentStore";
 import { createNotesApi } from "./state/notesApi";
+import { NoteLinks } from "./state/noteLinks";
 import { readPreferences, type PreferenceStorage } from "./state/preferences";
 import { WorkspaceStore } from "./state/workspaceStore";
 import { FileActions } from "./state/fileActions";
@@ -28,9 +29,10 @@ const undo = new UndoNotice();
 const tasks = new TaskTracker(api, documents, SCAN_DELAY_MS, undo);
 const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage), tasks);
 const files = new FileActions(api, documents, workspace, tasks, undo);
+const links = new NoteLinks(api, documents, workspace);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell documents={documents} workspace={workspace} tasks={tasks} files={files} undo={undo} bridge={bridge} />
+    <AppShell documents={documents} workspace={workspace} tasks={tasks} files={files} undo={undo} links={links} bridge={bridge} />
   </StrictMode>,
 );

@@ -1,34 +1,13 @@
 import assert from "node:assert/strict";
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { App, makeSandbox, sleep, waitFor } from "./harness/app.mjs";
+import { installRecordingBrowser } from "./harness/browser.mjs";
 
 // Web addresses a person chooses to open go to the desktop's default
 // browser, and nothing else does. The desktop here is the sandbox's: its
 // default browser for http, https and mailto is a script that writes down
 // each address it is given.
-
-// `program`: the browser's command line before the address; by default a
-// script that writes down each address it is given.
-function installRecordingBrowser(sandbox, program) {
-  const opened = join(sandbox.root, "opened.txt");
-  const script = join(sandbox.root, "browser.sh");
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
-  chmodSync(script, 0o755);
-  const applications = join(sandbox.data, "applications");
-  mkdirSync(applications, { recursive: true });
-  const schemes = ["http", "https", "mailto"].map((scheme) => `x-scheme-handler/${scheme}`);
-  writeFileSync(
-    join(applications, "recording-browser.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Recording browser\nExec=${program ?? script} %u\nMimeType=${schemes.join(";")};\n`,
-  );
-  writeFileSync(
-    join(sandbox.config, "mimeapps.list"),
-    `[Default Applications]\n${schemes.map((type) => `${type}=recording-browser.desktop`).join("\n")}\n`,
-  );
-  return () => (existsSync(opened) ? readFileSync(opened, "utf8").split("\n").filter(Boolean) : []);
-}
 
 describe("opening an address in the browser", () => {
   let app;

@@ -4,20 +4,9 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { waitFor } from "./harness/app.mjs";
-import { inPage, launchOn, textOf } from "./harness/page.mjs";
+import { inPage, launchOn, openFile, textOf } from "./harness/page.mjs";
 import { letterPdf } from "./harness/pdf.mjs";
 import { recordRequests } from "./harness/requestRecorder.mjs";
-
-async function openFile(app, path) {
-  if (!(await inPage(app, "return !!document.querySelector('.notes-page')"))) {
-    await app.session.click(await app.session.find('button[aria-label="Files"]'));
-  }
-  const card = await waitFor(() => app.session.find(`.document-card[title=${JSON.stringify(path)}]`).catch(() => null), {
-    what: `${path} in the file list`,
-  });
-  await app.session.click(card);
-  await waitFor(async () => (await textOf(app, ".notes-reader-path")) === path, { what: `${path} in the reader` });
-}
 
 const pageText = (app) => textOf(app, ".pdf-toolbar .pdf-page-count");
 const zoomText = (app) => textOf(app, ".pdf-toolbar .pdf-zoom");

@@ -3,7 +3,7 @@ import { statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { sleep, waitFor } from "./harness/app.mjs";
-import { clickButton, disk, inPage, launchOn, textOf, textsOf } from "./harness/page.mjs";
+import { clickButton, disk, inPage, launchOn, textOf, textsOf, recordPolicyViolations } from "./harness/page.mjs";
 import { KEY } from "./harness/webdriver.mjs";
 import { recordRequests } from "./harness/requestRecorder.mjs";
 
@@ -238,10 +238,7 @@ describe("what a note holds is never fetched or run", () => {
       },
       { editorMode: "visual" },
     );
-    await inPage(
-      app,
-      "window.__violations = []; document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(e.blockedURI))",
-    );
+    await recordPolicyViolations(app);
   });
   after(async () => {
     await app?.close();

@@ -3,6 +3,7 @@ import type { TaskTracker } from "../tasks/taskTracker";
 import { TodosPage } from "./todos/TodosPage";
 import { listenToBackend } from "./backendEvents";
 import type { ShellBridge } from "../state/bridge";
+import type { LinkHost } from "../state/noteLinks";
 import { FilesPage } from "./files/FilesPage";
 import { searchFieldRef } from "./files/searchField";
 import { HomePage } from "./home/HomePage";
@@ -28,16 +29,18 @@ export interface AppShellProps {
   tasks: TaskTracker;
   files: FileActions;
   undo: UndoNotice;
+  /** Follows the open note's links and reads its pictures. */
+  links?: LinkHost;
   /** The window shell's page API; absent in a plain browser. */
   bridge: ShellBridge | undefined;
 }
 
 /** The root view: wires the stores to the window's events and keys, and lays out the frame. */
-export function AppShell({ documents, workspace, tasks, files, undo, bridge }: AppShellProps) {
+export function AppShell({ documents, workspace, tasks, files, undo, links, bridge }: AppShellProps) {
   const insideShell = bridge !== undefined;
   const stores = useMemo<Stores>(
-    () => ({ documents, workspace, tasks, files, undo, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
-    [documents, workspace, tasks, files, undo, insideShell, bridge],
+    () => ({ documents, workspace, tasks, files, undo, links, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
+    [documents, workspace, tasks, files, undo, links, insideShell, bridge],
   );
 
   const frame = useRef<HTMLDivElement>(null);

@@ -3,6 +3,7 @@ import type { TaskTracker, TaskTrackerState } from "../tasks/taskTracker";
 import type { DocumentState, DocumentStore } from "../state/documentStore";
 import type { FileActions, FileActionsState } from "../state/fileActions";
 import type { UndoNotice } from "../state/undoNotice";
+import type { LinkHost } from "../state/noteLinks";
 import { useStore, type Equality } from "../state/useStore";
 import type { WorkspaceState } from "../state/workspaceState";
 import type { WorkspaceStore } from "../state/workspaceStore";
@@ -14,6 +15,8 @@ export interface Stores {
   readonly tasks: TaskTracker;
   readonly files: FileActions;
   readonly undo: UndoNotice;
+  /** Follows the open note's links and reads its pictures; absent in tests of the frame alone. */
+  readonly links?: LinkHost;
   readonly insideShell: boolean;
   /** Ends the window (and the app); absent outside the window shell. */
   readonly destroyWindow?: () => Promise<void>;

@@ -1,8 +1,10 @@
 import type { Entry } from "./records";
 import { compareText } from "../notes/textOrder";
 import { copiesUnderOriginals } from "./conflictCopies";
+import { byRelevance } from "./searchRelevance";
 
-export type SortOrder = "recent" | "name";
+/** "relevance" orders a search's results (see searchRelevance.ts); without a search the files keep the listing's order. */
+export type SortOrder = "recent" | "name" | "relevance";
 
 export const RECENT_LIMIT = 50;
 
@@ -29,9 +31,11 @@ export function visibleEntries(
   selectedFolder: string | null,
   recentOnly: boolean,
   sort: SortOrder,
+  query = "",
 ): Entry[] {
   const inFolder =
     selectedFolder === null ? [...entries] : entries.filter((e) => e.path.startsWith(selectedFolder + "/"));
+  if (sort === "relevance" && !recentOnly) return copiesUnderOriginals(byRelevance(inFolder, query));
   const ranks = rankedByName(entries);
   const byName = (a: Entry, b: Entry) => ranks.get(a.path)! - ranks.get(b.path)!;
   const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);

@@ -45,6 +45,7 @@ export interface CommandTable {
   keep_draft: { args: { folder: string; path: string; content: string }; result: string };
   recovered_drafts: { args: NoArgs; result: RecoveredDraft[] };
   forget_recovered: { args: { id: string }; result: null };
+  open_in_browser: { args: { url: string }; result: null };
 }
 
 export type CommandName = keyof CommandTable;
@@ -103,6 +104,8 @@ export interface NotesApi {
   keepDraft(folder: string, path: string, content: string): Promise<string>;
   recoveredDrafts(): Promise<RecoveredDraft[]>;
   forgetRecovered(id: string): Promise<void>;
+  /** Hands a web address to the desktop's browser; only ever on the person's explicit choice. */
+  openInBrowser(url: string): Promise<void>;
 }
 
 /** What a tick names: the note, where its box is, what it showed, and the note's revision then. */
@@ -162,6 +165,9 @@ export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
     recoveredDrafts: () => (insideShell ? invoke("recovered_drafts", {}) : Promise.resolve([])),
     forgetRecovered: async (id) => {
       await invoke("forget_recovered", { id });
+    },
+    openInBrowser: async (url) => {
+      await invoke("open_in_browser", { url });
     },
   };
 }

@@ -57,6 +57,8 @@ export interface WorkspaceState {
   readonly selectedFolder: string | null;
   readonly recentOnly: boolean;
   readonly sort: SortOrder;
+  /** The order of a search's results: relevance when a search starts, until the person picks another. */
+  readonly searchSort: SortOrder;
   readonly query: string;
   readonly listing: ListingState;
   readonly readerOpen: boolean;
@@ -103,6 +105,7 @@ export function initialWorkspaceState(preferences: Preferences): WorkspaceState 
     selectedFolder: null,
     recentOnly: false,
     sort: "recent",
+    searchSort: "relevance",
     query: "",
     listing: NO_LISTING,
     readerOpen: false,

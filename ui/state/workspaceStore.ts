@@ -267,7 +267,8 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
   // ---- The Files page's filters.
 
   search(query: string): void {
-    this.patch({ query, selectedFolder: null, recentOnly: false, readerFocused: false });
+    const starts = this.state.query === "" ? { searchSort: "relevance" as const } : {};
+    this.patch({ query, selectedFolder: null, recentOnly: false, readerFocused: false, ...starts });
     this.listing.list();
   }
 
@@ -286,8 +287,9 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
     this.patch({ recentOnly, readerFocused: false });
   }
 
+  /** While a search is on, the order of its results; otherwise the list's. */
   setSort(sort: SortOrder): void {
-    this.patch({ sort });
+    this.patch(this.state.query !== "" ? { searchSort: sort } : { sort });
   }
 
   toggleSidebar(): void {

@@ -97,6 +97,25 @@ export async function typeAtEnd(app, text) {
   await app.session.typeKeys(text);
 }
 
+// Opens a file from the Files page's list (going there first) and waits for the reader to show it.
+export async function openFile(app, path) {
+  if (!(await inPage(app, "return !!document.querySelector('.notes-page')"))) {
+    await app.session.click(await app.session.find('button[aria-label="Files"]'));
+  }
+  const card = await waitFor(() => app.session.find(`.document-card[title=${JSON.stringify(path)}]`).catch(() => null), {
+    what: `${path} in the file list`,
+  });
+  await app.session.click(card);
+  await waitFor(async () => (await textOf(app, ".notes-reader-path")) === path, { what: `${path} in the reader` });
+}
+
+// Notes in the page what the content security policy refuses: window.__violations.
+export const recordPolicyViolations = (app) =>
+  inPage(
+    app,
+    "window.__violations = []; document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(e.blockedURI))",
+  );
+
 export const saveStatus = (app) => textOf(app, ".save-status");
 
 export async function waitForSaved(app) {

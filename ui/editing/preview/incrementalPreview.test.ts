@@ -81,7 +81,7 @@ describe("IncrementalPreview", () => {
       at: ["End.", 4],
       remove: 0,
       insert: "\n\n[r]: /target",
-      effect: (html: string) => html.includes('title="/target"'),
+      effect: (html: string) => html.includes('data-link-path="/target"'),
     },
     {
       name: "a definition taken away far below its use",
@@ -97,7 +97,7 @@ describe("IncrementalPreview", () => {
       at: ["# h", 0],
       remove: 2,
       insert: "[\\]",
-      effect: (html: string) => html.includes('title="/u"'),
+      effect: (html: string) => html.includes('data-link-path="/u"'),
     },
     {
       name: "a title closed lines below its definition",

@@ -15,7 +15,9 @@
 // whole note's parse does the same (the window held all the lines its rules
 // looked at to end the block before) and goes on from there as it did
 // before. Definitions apply everywhere, so wherever one may be involved the
-// note is parsed whole.
+// note is parsed whole. Front matter is a block of the note's first lines
+// only: a window that starts later never reads one, and one that starts at
+// the top but ends before the block's closing line cannot tell.
 import { type PreviewEnv, type RenderedBlock, renderTopLevelBlocks } from "./preview";
 import { type ChangedLines, NoteText } from "./linePieces";
 import type { BlocksPatch, TextPatch } from "./previewProtocol";
@@ -91,8 +93,9 @@ export class IncrementalPreview {
   private parseLines(first: number, end: number): Block[] | null {
     const text = this.text.slice(this.text.lineStart(first), this.text.lineStart(end));
     if (mayDefineReference(text)) return null;
-    const rendered = this.render(text, { references: this.env.references });
-    if (rendered.some((block) => block.firstLine < 0)) return null;
+    const env: PreviewEnv = { references: this.env.references, midNote: first > 0, cutShort: end < this.text.lineCount };
+    const rendered = this.render(text, env);
+    if (env.uncertain || rendered.some((block) => block.firstLine < 0)) return null;
     return rendered.map(({ html, firstLine, endLine }) => ({ html, first: firstLine + first, end: endLine + first }));
   }
 

@@ -26,7 +26,7 @@ describe("renderPreview", () => {
       { markdown: "[site](https://example.com/a?b=1&c=2)", text: "site", title: "https://example.com/a?b=1&c=2" },
       { markdown: "see https://example.com/x", text: "https://example.com/x", title: "https://example.com/x" },
       { markdown: "<https://example.com>", text: "https://example.com", title: "https://example.com" },
-      { markdown: '[q](x.md "t\\"")', text: "q", title: "x.md" },
+      { markdown: '[q](x.md "t\\"")', text: "q", title: "Click to open x.md" },
     ];
     for (const c of cases) {
       const link = rendered(c.markdown).querySelector("span.preview-link");
@@ -46,10 +46,47 @@ describe("renderPreview", () => {
     expect(renderPreview("```js\nlet a = 1;\n```")).toBe('<pre><code class="language-js">let a = 1;\n</code></pre>\n');
   });
 
-  it("renders front matter as ordinary Markdown", () => {
-    const article = rendered("---\ntitle: A\n---\nBody");
-    expect(article.querySelector("hr")).not.toBeNull();
-    expect(article.querySelector("h2")?.textContent).toBe("title: A");
+  it("shows front matter as properties above the note, or as written when it is not flat", () => {
+    const cases = [
+      {
+        markdown: "---\ntitle: A plan\ntags:\n  - work\n  - \"q3\"\ndraft: true\n---\n# Body",
+        properties: [["title", "A plan"], ["tags", "work", "q3"], ["draft", "true"]],
+      },
+      { markdown: "+++\ntitle = \"Notes\"\nweight = 3\n+++\n# Body", properties: [["title", "Notes"], ["weight", "3"]] },
+      { markdown: "---\naliases: [one, two]\n---\n# Body", properties: [["aliases", "one", "two"]] },
+    ];
+    for (const c of cases) {
+      const article = rendered(c.markdown);
+      const rows = [...article.querySelectorAll(".front-matter-properties > div")].map((row) => [
+        row.querySelector("dt")?.textContent,
+        ...[...row.querySelectorAll("dd > span")].map((value) => value.textContent),
+      ]);
+      expect(rows, c.markdown).toEqual(c.properties);
+      expect(article.querySelector("hr"), c.markdown).toBeNull();
+      expect(article.querySelector("h1")?.textContent, c.markdown).toBe("Body");
+    }
+    const nested = "---\nauthor:\n  name: Ada\n---\nBody";
+    expect(rendered(nested).querySelector("pre.front-matter-raw")?.textContent).toBe("---\nauthor:\n  name: Ada\n---\n");
+    // Only the note's first lines can be front matter.
+    expect(rendered("Intro\n\n---\ntitle: A\n---\n").querySelector("hr")).not.toBeNull();
+  });
+
+  it("marks links and images that name files of the folder for the view, and leaves web ones inert", () => {
+    const cases = [
+      { markdown: "[p](Plans/Next%20steps.md#Goals)", selector: "span.note-link", attribute: "data-link-path", value: "Plans/Next%20steps.md#Goals", text: "p" },
+      { markdown: "[[Plan|the plan]]", selector: "span.wiki-link", attribute: "data-wiki-link", value: "Plan|the plan", text: "the plan" },
+      { markdown: "[[Plan#Goals]]", selector: "span.wiki-link", attribute: "data-wiki-link", value: "Plan#Goals", text: "Plan > Goals" },
+      { markdown: "![chart](img/chart.png)", selector: "span.image-placeholder", attribute: "data-image-path", value: "img/chart.png", text: "[Image: chart]" },
+      { markdown: "![[diagram.svg]]", selector: "span.image-placeholder", attribute: "data-image-wiki", value: "diagram.svg", text: "[Image: diagram.svg]" },
+      { markdown: "[site](https://example.com)", selector: "span.preview-link", attribute: "data-web-link", value: "https://example.com", text: "site" },
+    ];
+    for (const c of cases) {
+      const element = rendered(c.markdown).querySelector(c.selector);
+      expect(element?.getAttribute(c.attribute), c.markdown).toBe(c.value);
+      expect(element?.textContent, c.markdown).toBe(c.text);
+    }
+    const remote = rendered("![r](https://example.com/r.png) ![doc](notes.pdf) `[[code]]`");
+    expect(remote.querySelectorAll("[data-image-path],[data-image-wiki],[data-wiki-link]")).toHaveLength(0);
   });
 });
 
@@ -73,7 +110,9 @@ describe("preview inertness", () => {
     expect([...active].map((e) => e.tagName)).toEqual([]);
     for (const element of article.querySelectorAll("*")) {
       const attributes = [...element.attributes].map((a) => a.name);
-      expect(attributes.filter((name) => name !== "class" && name !== "title"), element.outerHTML).toEqual([]);
+      // Data attributes only carry addresses for the view, which never loads them.
+      const others = attributes.filter((name) => name !== "class" && name !== "title" && !name.startsWith("data-"));
+      expect(others, element.outerHTML).toEqual([]);
     }
   });
 

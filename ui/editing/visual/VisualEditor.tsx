@@ -1,5 +1,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "../../state/useStore";
+import type { LinkHost } from "../../state/noteLinks";
+import { LinkMenu, useLinkMenu } from "../links/LinkMenu";
 import { footnoteNotice } from "../../notes/frontMatter";
 import { FindBar } from "../find/FindBar";
 import { FormatToolbar } from "./FormatToolbar";
@@ -20,6 +22,8 @@ export interface VisualEditorProps {
    * passes changes on once their frame is drawn); returns the unregistering.
    */
   holdEdits?: (flush: () => void) => () => void;
+  /** Follows links on Ctrl+click and draws the note's own pictures. */
+  links?: LinkHost;
 }
 
 /**
@@ -37,7 +41,7 @@ export const TOO_LONG_NOTICE =
  * a failure) or that are too long are shown as the read-only preview with a
  * way to the Markdown editor instead.
  */
-export function VisualEditor({ text, disabled, onChange, onSource, holdEdits }: VisualEditorProps) {
+export function VisualEditor({ text, disabled, onChange, onSource, holdEdits, links }: VisualEditorProps) {
   const [store] = useState(() => new VisualEditorStore());
   const error = useStore(store, (state) => state.error);
   const notice = useMemo(() => footnoteNotice(text), [text]);
@@ -46,8 +50,10 @@ export function VisualEditor({ text, disabled, onChange, onSource, holdEdits }: 
   const [tooLong] = useState(() => text.length > VISUAL_EDITOR_LIMIT);
   // A failure stays until the editor is mounted again; footnotes only while the text has them.
   const message = error || notice || (tooLong ? TOO_LONG_NOTICE : null);
-  if (message) return <VisualFallback message={message} text={text} onSource={onSource} />;
-  return <RichEditor store={store} text={text} disabled={disabled} onChange={onChange} holdEdits={holdEdits} />;
+  if (message) return <VisualFallback message={message} text={text} onSource={onSource} links={links} />;
+  return (
+    <RichEditor store={store} text={text} disabled={disabled} onChange={onChange} holdEdits={holdEdits} links={links} />
+  );
 }
 
 function RichEditor({
@@ -56,9 +62,15 @@ function RichEditor({
   disabled,
   onChange,
   holdEdits,
+  links,
 }: Omit<VisualEditorProps, "onSource"> & { store: VisualEditorStore }) {
   const scroll = useRef<HTMLDivElement>(null);
-  const [controller] = useState(() => new VisualEditorController(store, text, disabled, onChange));
+  const menu = useLinkMenu();
+  const [controller] = useState(() => {
+    const made = new VisualEditorController(store, text, disabled, onChange);
+    made.linkSetup = { links, openLinkMenu: menu.openAt };
+    return made;
+  });
   const ready = useStore(store, (state) => state.ready);
   const linkFormOpen = useStore(store, (state) => state.linkForm.open);
 
@@ -77,6 +89,7 @@ function RichEditor({
       <FindBar find={controller.find} disabled={disabled || !ready} />
       {!ready && <p className="rich-loading">Opening your note…</p>}
       <div className="rich-scroll" ref={scroll} />
+      {menu.place && links && <LinkMenu place={menu.place} links={links} close={menu.close} />}
     </div>
   );
 }

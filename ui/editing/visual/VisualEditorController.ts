@@ -45,6 +45,8 @@ export class VisualEditorController {
   /** The document changed since it was last passed on. */
   private changed = false;
   private flushScheduled = false;
+  /** How the editor made next follows links and draws pictures; set before `mount`. */
+  linkSetup: Pick<VisualSessionSetup, "links" | "openLinkMenu"> = {};
 
   constructor(
     private readonly store: VisualEditorStore,
@@ -74,6 +76,7 @@ export class VisualEditorController {
       editable: () => !this.disabled && attempt.session !== null && !attempt.tornDown,
       onUpdate: (docChanged) => this.editorUpdated(attempt, docChanged),
       cancelled: () => attempt.tornDown,
+      ...this.linkSetup,
     });
     creation.then(
       (session) => {

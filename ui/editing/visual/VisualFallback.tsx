@@ -1,7 +1,9 @@
+import type { LinkHost } from "../../state/noteLinks";
 import { MarkdownPreview } from "../preview/MarkdownPreview";
 
 /** Instead of the editor: why, a way to the Markdown editor, and the note as preview. */
-export function VisualFallback({ message, text, onSource }: { message: string; text: string; onSource: () => void }) {
+export function VisualFallback(props: { message: string; text: string; onSource: () => void; links?: LinkHost }) {
+  const { message, text, onSource, links } = props;
   return (
     <div className="rich-editor">
       <div className="rich-notice" role="status">
@@ -10,7 +12,7 @@ export function VisualFallback({ message, text, onSource }: { message: string; t
           Edit Markdown
         </button>
       </div>
-      <MarkdownPreview text={text} />
+      <MarkdownPreview text={text} links={links} />
     </div>
   );
 }

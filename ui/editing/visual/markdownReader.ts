@@ -276,6 +276,9 @@ function inlineContent(tokens: readonly Token[]): JsonNode[] {
           ...(marks.length ? { marks } : {}),
         });
         break;
+      case "wiki_link":
+        content.push({ type: "wiki_link", attrs: { raw: token.markup }, ...(marks.length ? { marks } : {}) });
+        break;
       case "html_inline":
         content.push({ type: "html", attrs: { value: token.content }, ...(marks.length ? { marks } : {}) });
         break;

@@ -1,4 +1,5 @@
 import MarkdownIt, { type StateCore } from "markdown-it";
+import { wikiLinkSyntax } from "../wikiLinkSyntax";
 
 // How Markdown reads, to tell whether writing a block back changes what it
 // says, and the reader the visual editor reads notes with. Texts are read
@@ -19,6 +20,10 @@ import MarkdownIt, { type StateCore } from "markdown-it";
 /** The reader of the visual editor and of its checks. */
 export const markdownIt = new MarkdownIt({ html: true, linkify: false, typographer: false });
 const renderer = markdownIt;
+
+// Wiki links read as one piece, and mean the text they are written as.
+renderer.use(wikiLinkSyntax);
+renderer.renderer.rules.wiki_link = (tokens, index) => renderer.utils.escapeHtml(tokens[index].markup);
 
 const UPPER_CASE_BOX = /^\[X\](?=\s|$)/;
 

@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
 import { TextSelection } from "@milkdown/kit/prose/state";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { LinkAddress } from "../../notes/linkTargets";
+import type { LinkHost, Picture } from "../../state/noteLinks";
 import { closeSessions, openSession as openBody } from "./testing/openedSessions";
 import type { VisualSession } from "./visualSession";
 
@@ -40,6 +42,86 @@ describe("what the editor writes back", () => {
     session.replaceBody("Fine.\n\n```sh\n\n```\n");
     expect([...session.blocksKeptAsWritten()].map((node) => node.type.name)).toEqual(["code_block"]);
     expect(session.serializeBody()).toBe("Fine.\n\n```sh\n\n```\n");
+  });
+});
+
+describe("links between notes", () => {
+  const body = "See [[Plan#Goals|the plan]], ![[chart.png]] and [next](Next%20steps.md#Budget).\n\nAlso [[Archive/Old]] and [web](https://example.org/x).\n";
+
+  function fakeLinks() {
+    const followed: LinkAddress[] = [];
+    const pictured: string[] = [];
+    const host: LinkHost = {
+      follow: (address) => void followed.push(address),
+      picture: (address): Promise<Picture> => {
+        pictured.push(address.target);
+        return Promise.resolve(address.target === "chart.png" ? { src: "data:image/png;base64,AAAA" } : { missing: "not found" });
+      },
+      openInBrowser: () => undefined,
+      copyText: () => undefined,
+      revealHeadings: () => () => undefined,
+    };
+    return { host, followed, pictured };
+  }
+
+  function modClick(element: Element, ctrlKey: boolean): void {
+    element.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ctrlKey, button: 0 }));
+  }
+
+  it("shows wiki links as links and writes them back exactly, in an edited paragraph too", async () => {
+    const { session, root } = await openBody(body);
+    const shown = [...root.querySelectorAll(".wiki-link")].map((e) => [e.textContent, (e as HTMLElement).title]);
+    expect(shown).toEqual([
+      ["the plan", "Ctrl+click to open Plan"],
+      ["Archive/Old", "Ctrl+click to open Archive/Old"],
+    ]);
+    expect((root.querySelector("[data-href='Next%20steps.md#Budget']") as HTMLElement).title).toBe(
+      "Ctrl+click to open Next steps.md",
+    );
+    expect(root.textContent).not.toContain("[[");
+    session.view.dispatch(session.view.state.tr.insertText("!", 4));
+    expect(session.serializeBody()).toBe(body.replace("See", "See!"));
+    select(session, "Also");
+    session.run({ kind: "bold" });
+    expect(session.serializeBody()).toBe(body.replace("See", "See!").replace("Also", "**Also**"));
+  });
+
+  it("follows a link on Ctrl+click only, and leaves web links to their menu", async () => {
+    const links = fakeLinks();
+    const menus: string[] = [];
+    const { root } = await openBody(body, () => true, { links: links.host, openLinkMenu: (_, address) => void menus.push(address) });
+    const wiki = root.querySelector(".wiki-link")!;
+    const relative = root.querySelector("[data-href='Next%20steps.md#Budget']")!;
+    const web = root.querySelector("[data-href='https://example.org/x']")!;
+    modClick(wiki, false);
+    expect(links.followed).toEqual([]);
+    modClick(wiki, true);
+    modClick(relative, true);
+    modClick(web, true);
+    expect(links.followed).toEqual([
+      { kind: "wiki", target: "Plan", heading: "Goals" },
+      { kind: "path", target: "Next steps.md", heading: "Budget" },
+    ]);
+    web.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    relative.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    expect(menus).toEqual(["https://example.org/x"]);
+  });
+
+  it("draws the note's own pictures once read, and never asks for remote ones", async () => {
+    const links = fakeLinks();
+    const { root } = await openBody("![[chart.png]] ![gone](missing.png) ![remote](https://example.org/r.png)\n", () => true, {
+      links: links.host,
+    });
+    await vi.waitFor(() => expect(root.querySelector("img.note-picture")).not.toBeNull());
+    const picture = root.querySelector("img.note-picture") as HTMLImageElement;
+    expect([picture.getAttribute("src"), picture.alt]).toEqual(["data:image/png;base64,AAAA", "chart.png"]);
+    await vi.waitFor(() =>
+      expect([...root.querySelectorAll(".image-placeholder")].map((e) => e.textContent)).toEqual([
+        "[Image: gone: not found]",
+        "[Image: remote]",
+      ]),
+    );
+    expect(links.pictured).toEqual(["chart.png", "missing.png"]);
   });
 });
 

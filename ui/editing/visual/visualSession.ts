@@ -63,6 +63,9 @@ import { SourceKeepingWriter } from "./sourceKeepingWriter";
 import { writingStyleOf } from "./sourceStyle";
 import { syncSelectionFromDom } from "./selectionRepair";
 import { TaskItemView } from "./TaskItemView";
+import { followOnModClick, revealHeadingInEditor, webLinkMenuOn } from "./followedLinks";
+import { WikiLinkView, wikiLinkSchema } from "./wikiLinkNode";
+import type { LinkHost } from "../../state/noteLinks";
 import { toggleTaskList } from "./taskListToggle";
 import { toolbarStateOf, type ToolbarState } from "./toolbarState";
 import { findHighlightPlugin, VisualFindTarget } from "./visualFind";
@@ -77,6 +80,10 @@ export interface VisualSessionSetup {
   readonly onUpdate: (docChanged: boolean) => void;
   /** True once the view that asked for the editor is gone: the rest of the work is skipped. */
   readonly cancelled?: () => boolean;
+  /** Follows links on Ctrl+click and draws the note's own pictures. */
+  readonly links?: LinkHost;
+  /** Shows a web link's menu where the right-click was. */
+  readonly openLinkMenu?: (event: MouseEvent, address: string) => void;
 }
 
 const CANCELLED = "The visual editor was closed while it opened.";
@@ -167,13 +174,16 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
         editable: setup.editable,
         attributes: CONTENT_ATTRIBUTES,
         nodeViews: {
-          image: (node) => new ImagePlaceholderView(node),
+          image: (node) => new ImagePlaceholderView(node, setup.links),
+          wiki_link: (node) => new WikiLinkView(node, setup.links),
           list_item: (node, view, getPos) => new TaskItemView(node, view, getPos),
         },
         markViews: { link: (mark) => linkMarkView(mark) },
         handleDOMEvents: {
           keydown: (view, event) => leaves(event) || repairThenProceed(view),
           beforeinput: repairThenProceed,
+          click: followOnModClick(setup.links),
+          contextmenu: webLinkMenuOn(setup.openLinkMenu),
         },
       }));
     })
@@ -183,6 +193,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
     .use(codeBlockWithMeta)
     .use(paragraphWithLineBreaks)
     .use(imageWithTextAttributes)
+    .use(wikiLinkSchema)
     .use(offscreenBlocks)
     .use(keptBlocks)
     .use(findHighlights)
@@ -200,7 +211,7 @@ export async function createVisualSession(setup: VisualSessionSetup): Promise<Vi
   await editor.create();
   try {
     if (setup.cancelled?.()) throw new Error(CANCELLED);
-    return new MilkdownSession(editor.ctx, editor);
+    return new MilkdownSession(editor.ctx, editor, setup.links);
   } catch (error) {
     await editor.destroy().catch(() => undefined);
     throw error;
@@ -226,13 +237,16 @@ const CHECK_SLICE_MS = 8;
 
 class MilkdownSession implements VisualSession {
   private destroyed = false;
+  private readonly stopRevealing: (() => void) | undefined;
 
   constructor(
     private readonly ctx: Ctx,
     private readonly editor: Editor,
+    links: LinkHost | undefined,
   ) {
     skipScrollAnchoring(this.view);
     this.markKeptBlocksInBackground();
+    this.stopRevealing = links?.revealHeadings((heading) => revealHeadingInEditor(this.view, heading));
   }
 
   /** Finds the blocks kept as written, a slice at a time, and marks them; a note read again starts over. */
@@ -340,6 +354,7 @@ class MilkdownSession implements VisualSession {
 
   async destroy(): Promise<void> {
     this.destroyed = true;
+    this.stopRevealing?.();
     await this.editor.destroy();
   }
 }

@@ -5,6 +5,7 @@ import { shallowEqual } from "../../state/useStore";
 import type { DocumentKind } from "../../notes/documentKind";
 import { listStatus, listTitle } from "./documentListText";
 import { visibleEntries, type SortOrder } from "../../state/documentOrder";
+import { markedPieces, queryWords } from "../../state/searchRelevance";
 import { displayName } from "../../notes/noteNames";
 import type { Entry } from "../../state/records";
 import { ConflictCopyBadge } from "./ConflictCopyBadge";
@@ -39,7 +40,7 @@ export function DocumentList() {
       query: state.query,
       selected: state.selectedFolder,
       recent: state.recentOnly,
-      sort: state.sort,
+      sort: state.query !== "" ? state.searchSort : state.sort,
       selectedPath: state.readerOpen ? (state.assetTarget?.path ?? notePath) : null,
       starting: state.starting,
       folderPath: state.folderPath,
@@ -73,7 +74,11 @@ export function DocumentList() {
   );
   const [shown, setShown] = useState(ROWS_PER_PAGE);
   const rows = useRef<HTMLDivElement>(null);
-  const visible = useMemo(() => visibleEntries(entries, selected, recent, sort), [entries, selected, recent, sort]);
+  const visible = useMemo(
+    () => visibleEntries(entries, selected, recent, sort, query),
+    [entries, selected, recent, sort, query],
+  );
+  const words = useMemo(() => queryWords(answered ? query : ""), [answered, query]);
 
   // A new filter starts again at the top with one page of rows.
   const filterKey = JSON.stringify([selected, recent, query, sort]);
@@ -139,12 +144,14 @@ export function DocumentList() {
           Sort
           <select
             aria-label="Sort files"
+            className={query !== "" ? "with-relevance" : undefined}
             value={recent ? "recent" : sort}
             disabled={recent}
             onChange={(event) => workspace.setSort(event.target.value as SortOrder)}
           >
             <option value="recent">Recent</option>
             <option value="name">Name</option>
+            {query !== "" && <option value="relevance">Relevance</option>}
           </select>
         </label>
       </div>
@@ -172,6 +179,7 @@ export function DocumentList() {
             current={entry.path === selectedPath}
             tabIndex={roving.tabIndexOf(entry.path)}
             busy={busy}
+            words={words}
             open={open}
             openToRead={openToRead}
             actions={cardActions}
@@ -216,6 +224,7 @@ const DocumentCard = memo(function DocumentCard({
   current,
   tabIndex,
   busy,
+  words,
   open,
   openToRead,
   actions,
@@ -224,6 +233,8 @@ const DocumentCard = memo(function DocumentCard({
   current: boolean;
   tabIndex: number;
   busy: boolean;
+  /** The search's words, marked where they occur in the name, path and snippet. */
+  words: RegExp | null;
   open: (path: string) => unknown;
   openToRead: (path: string) => void;
   actions: CardActions;
@@ -257,10 +268,18 @@ const DocumentCard = memo(function DocumentCard({
     >
       <KindIcon kind={entry.kind} />
       <span className="document-card-text">
-        <strong>{label}</strong>
-        <small>{entry.path}</small>
+        <strong>
+          <Marked text={label} words={words} />
+        </strong>
+        <small>
+          <Marked text={entry.path} words={words} />
+        </small>
         {entry.conflict_of !== undefined && <ConflictCopyBadge entry={entry} />}
-        {entry.snippet && <span className="document-snippet">{entry.snippet}</span>}
+        {entry.snippet && (
+          <span className="document-snippet">
+            <Marked text={entry.snippet} words={words} />
+          </span>
+        )}
         {date && (
           <time dateTime={date.toISOString()} title={fullDateFormat.format(date)}>
             {dateFormat.format(date)}
@@ -271,3 +290,10 @@ const DocumentCard = memo(function DocumentCard({
     </button>
   );
 });
+
+function Marked({ text, words }: { text: string; words: RegExp | null }) {
+  if (!words) return text;
+  return markedPieces(text, words).map((piece, index) =>
+    piece.match ? <mark key={index}>{piece.text}</mark> : piece.text,
+  );
+}

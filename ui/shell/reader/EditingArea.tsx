@@ -11,7 +11,7 @@ const numberFormat = new Intl.NumberFormat();
 
 /** The editor and the optional preview of the open note, with the footer. The only view typing redraws. */
 export function EditingArea() {
-  const { documents, workspace } = useStores();
+  const { documents, workspace, links } = useStores();
   const text = useDocument((state) => state.text);
   const textEdit = useDocument((state) => state.edit);
   const busy = useDocument((state) => state.busy);
@@ -36,6 +36,7 @@ export function EditingArea() {
               onChange={edit}
               onSource={showSource}
               holdEdits={holdEdits}
+              links={links}
             />
           ) : (
             <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} holdEdits={holdEdits} />
@@ -43,7 +44,7 @@ export function EditingArea() {
         </section>
         {previewShown && (
           <section className="preview-panel" aria-label="Markdown preview">
-            <MarkdownPreview text={text} edit={textEdit} />
+            <MarkdownPreview text={text} edit={textEdit} links={links} />
           </section>
         )}
       </div>

@@ -308,6 +308,11 @@ export class FakeNotesApi implements NotesApi {
       this.recovered = this.recovered.filter((draft) => draft.id !== id);
     });
 
+  /** The addresses handed to the browser, oldest first. */
+  readonly opened: string[] = [];
+
+  openInBrowser = (url: string) => this.call("openInBrowser", [url], () => void this.opened.push(url));
+
   private call<T>(method: Method, args: unknown[], effect: () => T): Promise<T> {
     this.sent.push({ method, args });
     const failure = this.failures.get(method)?.shift();

@@ -1,4 +1,4 @@
-import { createVisualSession, type VisualSession } from "../visualSession";
+import { createVisualSession, type VisualSession, type VisualSessionSetup } from "../visualSession";
 
 // Visual editors opened by a test on the real framework, in jsdom, and
 // closed after it.
@@ -8,10 +8,14 @@ Range.prototype.getBoundingClientRect ??= () => new DOMRect();
 
 const open: VisualSession[] = [];
 
-export async function openSession(body: string, editable = () => true): Promise<{ session: VisualSession; root: HTMLElement }> {
+export async function openSession(
+  body: string,
+  editable = () => true,
+  more: Pick<VisualSessionSetup, "links" | "openLinkMenu"> = {},
+): Promise<{ session: VisualSession; root: HTMLElement }> {
   const root = document.createElement("div");
   document.body.append(root);
-  const session = await createVisualSession({ root, body, editable, onUpdate: () => undefined });
+  const session = await createVisualSession({ root, body, editable, onUpdate: () => undefined, ...more });
   open.push(session);
   return { session, root };
 }

@@ -1,0 +1,71 @@
+// How well a listed file answers a search: the search text in the file's
+// name first (the whole name, then its start, then anywhere in it), then in
+// its path, then the files that matched by their content. The listing does
+// not say how many lines of a note matched, so within each rank files keep
+// the listing's own order. The backend matches the whole text, trimmed, in
+// any case; so does the ranking.
+import type { Entry } from "./records";
+
+const RANKS = 5;
+
+const SPECIAL = /[.*+?^${}()|[\]\\]/g;
+
+const escaped = (text: string) => text.replace(SPECIAL, "\\$&");
+
+/**
+ * The tests of one search text, run for every result: patterns that ignore
+ * case need no lower-cased copy of each name and path, which cost most of
+ * the ranking of a large folder. (They fold case as JavaScript does, which
+ * may differ from the backend's folding in rare letters; only the order
+ * depends on it.)
+ */
+function ranker(term: string): (entry: Entry) => number {
+  const word = escaped(term);
+  const whole = new RegExp(`^${word}(?:\\.md|\\.markdown)?$`, "iu");
+  const start = new RegExp(`^${word}`, "iu");
+  const anywhere = new RegExp(word, "iu");
+  return (entry) => {
+    const name = entry.name;
+    if (start.test(name)) return whole.test(name) ? 0 : 1;
+    if (anywhere.test(name)) return 2;
+    return anywhere.test(entry.path) ? 3 : 4;
+  };
+}
+
+/** `entries` best match first; equal ones in the order given. */
+export function byRelevance(entries: readonly Entry[], query: string): Entry[] {
+  const term = query.trim();
+  if (term === "") return [...entries];
+  const rankOf = ranker(term);
+  const ranks: Entry[][] = Array.from({ length: RANKS }, () => []);
+  for (const entry of entries) ranks[rankOf(entry)].push(entry);
+  return ranks.flat();
+}
+
+/** A text cut where the search's words occur in it (any case), for showing them marked. */
+export interface TextPiece {
+  readonly text: string;
+  readonly match: boolean;
+}
+
+/** A matcher of the words of `query`, longest first so that the longer of two overlapping words is marked. */
+export function queryWords(query: string): RegExp | null {
+  const words = [...new Set(query.trim().split(/\s+/u))].filter((word) => word !== "");
+  if (words.length === 0) return null;
+  words.sort((a, b) => b.length - a.length);
+  return new RegExp(words.map(escaped).join("|"), "giu");
+}
+
+export function markedPieces(text: string, words: RegExp | null): TextPiece[] {
+  if (!words) return [{ text, match: false }];
+  const pieces: TextPiece[] = [];
+  let at = 0;
+  for (const found of text.matchAll(words)) {
+    const start = found.index;
+    if (start > at) pieces.push({ text: text.slice(at, start), match: false });
+    pieces.push({ text: found[0], match: true });
+    at = start + found[0].length;
+  }
+  if (at < text.length || pieces.length === 0) pieces.push({ text: text.slice(at), match: false });
+  return pieces;
+}
