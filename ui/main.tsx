@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "./shell/AppShell";
 import { shellBridge } from "./state/bridge";
+import { ConflictResolution } from "./state/conflictResolution";
 import { DocumentStore } from "./state/documentStore";
 import { createNotesApi } from "./state/notesApi";
 import { NoteLinks } from "./state/noteLinks";
@@ -30,9 +31,13 @@ const tasks = new TaskTracker(api, documents, SCAN_DELAY_MS, undo);
 const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage), tasks);
 const files = new FileActions(api, documents, workspace, tasks, undo);
 const links = new NoteLinks(api, documents, workspace);
+const conflicts = new ConflictResolution(api, documents, undo, {
+  open: (path) => workspace.openPath(path),
+  relist: () => workspace.refreshFile(),
+});
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell documents={documents} workspace={workspace} tasks={tasks} files={files} undo={undo} links={links} bridge={bridge} />
+    <AppShell documents={documents} workspace={workspace} tasks={tasks} files={files} undo={undo} links={links} conflicts={conflicts} bridge={bridge} />
   </StrictMode>,
 );

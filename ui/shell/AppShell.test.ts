@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { ConflictResolution } from "../state/conflictResolution";
 import { FileActions } from "../state/fileActions";
 import { UndoNotice } from "../state/undoNotice";
 import { documentKind } from "../notes/documentKind";
@@ -95,7 +96,11 @@ async function start(options: { api?: NotesApi; bridge?: ShellBridge } = {}): Pr
   const tasks = new TaskTracker(options.api ?? api, store, SCAN_DELAY_MS, undo);
   const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null), tasks);
   const files = new FileActions(options.api ?? api, store, workspace, tasks, undo);
-  const props = { documents: store, workspace, tasks, files, undo, bridge: "bridge" in options ? options.bridge : bridge };
+  const conflicts = new ConflictResolution(options.api ?? api, store, undo, {
+    open: (path) => workspace.openPath(path),
+    relist: () => workspace.refreshFile(),
+  });
+  const props = { documents: store, workspace, tasks, files, undo, conflicts, bridge: "bridge" in options ? options.bridge : bridge };
   act(() => root.render(createElement(AppShell, props)));
   await settle();
   await settle(SCAN_DELAY_MS);

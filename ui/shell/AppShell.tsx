@@ -1,3 +1,4 @@
+import type { ConflictResolution } from "../state/conflictResolution";
 import { useEffect, useMemo, useRef } from "react";
 import type { TaskTracker } from "../tasks/taskTracker";
 import { TodosPage } from "./todos/TodosPage";
@@ -31,16 +32,17 @@ export interface AppShellProps {
   undo: UndoNotice;
   /** Follows the open note's links and reads its pictures. */
   links?: LinkHost;
+  conflicts: ConflictResolution;
   /** The window shell's page API; absent in a plain browser. */
   bridge: ShellBridge | undefined;
 }
 
 /** The root view: wires the stores to the window's events and keys, and lays out the frame. */
-export function AppShell({ documents, workspace, tasks, files, undo, links, bridge }: AppShellProps) {
+export function AppShell({ documents, workspace, tasks, files, undo, links, conflicts, bridge }: AppShellProps) {
   const insideShell = bridge !== undefined;
   const stores = useMemo<Stores>(
-    () => ({ documents, workspace, tasks, files, undo, links, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
-    [documents, workspace, tasks, files, undo, links, insideShell, bridge],
+    () => ({ documents, workspace, tasks, files, undo, links, conflicts, insideShell, destroyWindow: bridge && (() => bridge.destroyWindow()) }),
+    [documents, workspace, tasks, files, undo, links, conflicts, insideShell, bridge],
   );
 
   const frame = useRef<HTMLDivElement>(null);

@@ -161,6 +161,7 @@ export function FileActionDialogHost() {
         <label>
           <span className="modal-label">{dialog.kind === "rename" ? "New name" : "Folder name"}</span>
           <input
+            spellCheck={false}
             value={dialog.name}
             autoComplete="off"
             disabled={working}

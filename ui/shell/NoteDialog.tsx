@@ -87,6 +87,7 @@ export function NoteDialog({ dialog, focusClaimed, name, error, busy, setName, c
           <label>
             <span className="modal-label">Note name</span>
             <input
+              spellCheck={false}
               ref={field}
               value={name}
               placeholder="Untitled.md"

@@ -1,3 +1,4 @@
+import type { ConflictResolution } from "../state/conflictResolution";
 import { createContext, useContext } from "react";
 import type { TaskTracker, TaskTrackerState } from "../tasks/taskTracker";
 import type { DocumentState, DocumentStore } from "../state/documentStore";
@@ -17,6 +18,8 @@ export interface Stores {
   readonly undo: UndoNotice;
   /** Follows the open note's links and reads its pictures; absent in tests of the frame alone. */
   readonly links?: LinkHost;
+  /** Comparing a note with a sync tool's conflict copy of it, and keeping one. */
+  readonly conflicts: ConflictResolution;
   readonly insideShell: boolean;
   /** Ends the window (and the app); absent outside the window shell. */
   readonly destroyWindow?: () => Promise<void>;

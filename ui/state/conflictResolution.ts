@@ -1,14 +1,17 @@
 // Settling a sync tool's conflict copy: both versions read and shown side by
-// side; which one stays is the person's choice, and nothing is deleted for good.
+// side; the person keeps one, or both under two names. Nothing is deleted
+// for good: the copy goes to the trash, and Undo brings back what was there.
 
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
 import type { NotesApi } from "./notesApi";
 import { Store } from "./store";
+import type { UndoNotice } from "./undoNotice";
 
 /** One side of the comparison as read: the open note's side is its draft. */
 export interface ComparedVersion {
   readonly path: string;
+  /** As on disk (its own line endings); the open note's draft in that form. */
   readonly text: string;
   /** The revision the text was read at (the open note's: the one its store holds). */
   readonly revision: string;
@@ -18,10 +21,20 @@ export interface ConflictResolutionState {
   /** The original and its copy being compared; null when no comparison is open. */
   readonly comparing: { readonly original: ComparedVersion; readonly copy: ComparedVersion } | null;
   readonly loading: boolean;
+  /** A choice is being carried out. */
+  readonly working: boolean;
   readonly error: string;
 }
 
-const CLOSED: ConflictResolutionState = Object.freeze({ comparing: null, loading: false, error: "" });
+/** What settling a conflict asks of the rest of the window. */
+export interface ConflictOutcomes {
+  /** Shows `path` in the reader, read afresh. */
+  open(path: string): Promise<unknown>;
+  /** The folder's files changed: list them again. */
+  relist(): void;
+}
+
+const CLOSED: ConflictResolutionState = Object.freeze({ comparing: null, loading: false, working: false, error: "" });
 
 export class ConflictResolution extends Store<ConflictResolutionState> {
   private request = 0;
@@ -29,6 +42,8 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
   constructor(
     private readonly api: NotesApi,
     private readonly documents: DocumentStore,
+    private readonly undo: UndoNotice,
+    private readonly outcomes: ConflictOutcomes,
   ) {
     super(CLOSED);
   }
@@ -38,7 +53,7 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
     const number = ++this.request;
     const { folder } = this.documents.getSnapshot();
     if (!folder) return;
-    this.patch({ comparing: null, loading: true, error: "" });
+    this.patch({ ...CLOSED, loading: true });
     try {
       const [left, right] = await Promise.all([this.version(folder.path, original), this.version(folder.path, copy)]);
       if (number === this.request) this.patch({ comparing: { original: left, copy: right }, loading: false });
@@ -48,8 +63,8 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
   }
 
   private async version(folder: string, path: string): Promise<ComparedVersion> {
-    const { note, text } = this.documents.getSnapshot();
-    if (note?.path === path) return { path, text, revision: note.revision };
+    const { note } = this.documents.getSnapshot();
+    if (note?.path === path) return { path, text: this.documents.serialized(), revision: note.revision };
     const read = await this.api.read(folder, path);
     return { path, text: read.content, revision: read.revision };
   }
@@ -57,5 +72,85 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
   close(): void {
     this.request++;
     this.patch(CLOSED);
+  }
+
+  /**
+   * Keeps one version under the original's name: the copy's text is written
+   * over the original under the usual revision check when the copy is kept;
+   * either way the copy then goes to the trash. Undo puts both back.
+   */
+  async keep(side: "original" | "copy"): Promise<void> {
+    const comparing = this.state.comparing;
+    const folder = this.documents.getSnapshot().folder?.path;
+    if (!comparing || !folder || this.state.working) return;
+    const { original, copy } = comparing;
+    this.patch({ working: true, error: "" });
+    let kept = false;
+    // A transition of the open note: its draft is saved first, so what was compared is what is on disk.
+    await this.documents.close(async () => {
+      try {
+        const current = (version: ComparedVersion) => {
+          const { note } = this.documents.getSnapshot();
+          return note?.path === version.path ? note.revision : version.revision;
+        };
+        let putBack: (() => Promise<unknown>) | null = null;
+        if (side === "copy") {
+          const written = await this.api.save(folder, { path: original.path, content: copy.text, revision: current(original) });
+          putBack = () => this.api.save(folder, { path: original.path, content: original.text, revision: written.revision });
+        }
+        const trashed = await this.api.deleteFile(folder, copy.path, { revision: current(copy) });
+        kept = true;
+        const place = trashed.trash;
+        this.undo.offer(
+          side === "copy"
+            ? `Kept the copy's version of ${original.path}. The copy is in the trash.`
+            : `Kept ${original.path}. The copy is in the trash.`,
+          place === null
+            ? null
+            : async () => {
+                try {
+                  await this.api.restoreDeleted(folder, copy.path, place);
+                  await putBack?.();
+                } catch (error) {
+                  this.documents.report(error);
+                }
+                this.outcomes.relist();
+                await this.outcomes.open(original.path);
+              },
+        );
+      } catch (error) {
+        this.patch({ error: errorText(error) });
+      }
+    });
+    this.patch({ working: false });
+    if (!kept) return;
+    this.close();
+    this.outcomes.relist();
+    await this.outcomes.open(original.path);
+  }
+
+  /** Keeps both versions: the copy takes a plain name of the person's choosing. */
+  async keepBoth(name: string): Promise<void> {
+    const comparing = this.state.comparing;
+    const folder = this.documents.getSnapshot().folder?.path;
+    if (!comparing || !folder || this.state.working) return;
+    const { copy } = comparing;
+    const directory = copy.path.slice(0, copy.path.lastIndexOf("/") + 1);
+    const to = name.includes("/") ? name : directory + name;
+    this.patch({ working: true, error: "" });
+    let moved: string | null = null;
+    await this.documents.close(async () => {
+      try {
+        const { note } = this.documents.getSnapshot();
+        moved = (await this.api.moveFile(folder, copy.path, to, note?.path === copy.path ? note.revision : undefined)).path;
+      } catch (error) {
+        this.patch({ error: errorText(error) });
+      }
+    });
+    this.patch({ working: false });
+    if (moved === null) return;
+    this.close();
+    this.outcomes.relist();
+    await this.outcomes.open(moved);
   }
 }

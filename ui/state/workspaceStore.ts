@@ -2,7 +2,6 @@ import type { SortOrder } from "./documentOrder";
 import type { Dialog, Page } from "./pages";
 import { documentKind } from "../notes/documentKind";
 import type { DocumentState, DocumentStore } from "./documentStore";
-import { ConflictResolution } from "./conflictResolution";
 import type { DocumentFollower } from "./followDocuments";
 import { FolderListing } from "./folderListing";
 import { NoteDialogs } from "./noteDialogs";
@@ -51,8 +50,6 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
   private readonly dialogs: NoteDialogs;
   private readonly closing: WindowClosing;
   private readonly recovered: RecoveredDrafts;
-  /** Comparing a note with a sync tool's conflict copy of it, and keeping one. */
-  readonly conflicts: ConflictResolution;
 
   constructor(
     private readonly api: NotesApi,
@@ -67,7 +64,6 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
     this.asset = new ShownAsset(this, api);
     this.closing = new WindowClosing(this, api, documents);
     this.recovered = new RecoveredDrafts(this, api, documents);
-    this.conflicts = new ConflictResolution(api, documents);
     this.dialogs = new NoteDialogs(this, api, documents, {
       created: () => {
         this.showInReader(null);

@@ -109,6 +109,7 @@ function FilesPageContent({ reader }: { reader: ReactNode }) {
         <div className="task-search">
           <Search size={15} aria-hidden="true" />
           <input
+            spellCheck={false}
             ref={searchFieldRef}
             aria-label="Search files"
             placeholder="Search names or content"

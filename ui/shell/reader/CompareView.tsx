@@ -1,8 +1,9 @@
 import { X } from "lucide-react";
-import { useEffect, useMemo, useRef } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { withNoteExtension, withoutNoteEnding } from "../../notes/noteNames";
 import { sideBySide, type SideLine } from "../../notes/sideBySide";
 import { useStore } from "../../state/useStore";
-import { useStores } from "../stores";
+import { useDocument, useStores } from "../stores";
 
 function Cell({ line, side }: { line: SideLine | null; side: "left" | "right" }) {
   if (line === null) return <td className={`compare-cell compare-empty compare-${side}`} colSpan={2} />;
@@ -16,15 +17,19 @@ function Cell({ line, side }: { line: SideLine | null; side: "left" | "right" })
 
 /** The note and its conflict copy side by side, the differing lines marked. */
 export function CompareView() {
-  const { workspace } = useStores();
-  const { comparing, loading, error } = useStore(workspace.conflicts, (state) => state);
+  const { conflicts } = useStores();
+  const openPath = useDocument((state) => state.note?.path ?? null);
+  const { comparing, loading, working, error } = useStore(conflicts, (state) => state);
+  // "Keep both": the copy's new, plain name, while it is being chosen.
+  const [bothName, setBothName] = useState<string | null>(null);
   const closeButton = useRef<HTMLButtonElement>(null);
   const compared = useMemo(
     () => (comparing ? sideBySide(comparing.original.text, comparing.copy.text) : null),
     [comparing],
   );
   useEffect(() => closeButton.current?.focus(), [comparing !== null]);
-  const close = () => workspace.conflicts.close();
+  const close = () => conflicts.close();
+  const openSide = comparing?.copy.path === openPath ? "copy" : "original";
 
   return (
     <section
@@ -81,6 +86,59 @@ export function CompareView() {
           </table>
         </div>
       )}
+      {comparing && (
+        <div className="compare-actions">
+          {/* "This version" is the note open in the reader; the other is named for what it is. */}
+          <button type="button" className="primary-button" disabled={working} onClick={() => void conflicts.keep(openSide)}>
+            Keep this version
+          </button>
+          <button
+            type="button"
+            className="quiet-button"
+            disabled={working}
+            onClick={() => void conflicts.keep(openSide === "original" ? "copy" : "original")}
+          >
+            {openSide === "original" ? "Keep the copy's version" : "Keep the original"}
+          </button>
+          {bothName === null ? (
+            <button
+              type="button"
+              className="quiet-button"
+              disabled={working}
+              onClick={() => setBothName(`${withoutNoteEnding(baseName(comparing.original.path))} (other device).md`)}
+            >
+              Keep both…
+            </button>
+          ) : (
+            <form
+              className="compare-both"
+              onSubmit={(event) => {
+                event.preventDefault();
+                if (bothName.trim() !== "") void conflicts.keepBoth(withNoteExtension(bothName.trim()));
+              }}
+            >
+              <label>
+                Name for the copy
+                <input
+                  autoFocus
+                  spellCheck={false}
+                  value={bothName}
+                  onChange={(event) => setBothName(event.target.value)}
+                  onFocus={(event) => event.target.setSelectionRange(0, withoutNoteEnding(event.target.value).length)}
+                />
+              </label>
+              <button type="submit" className="primary-button" disabled={working}>
+                Keep both
+              </button>
+            </form>
+          )}
+          <span className="compare-hint">Or close this to edit either note by hand.</span>
+        </div>
+      )}
     </section>
   );
+}
+
+function baseName(path: string): string {
+  return path.slice(path.lastIndexOf("/") + 1);
 }

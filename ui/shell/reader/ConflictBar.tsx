@@ -10,13 +10,13 @@ import { useStores, useWorkspace } from "../stores";
  * is such a copy: what happened, and "Compare" to settle it.
  */
 export function ConflictBar({ path }: { path: string }) {
-  const { workspace } = useStores();
+  const { conflicts } = useStores();
   const entries = useWorkspace((state) => state.listing.allEntries);
-  const comparing = useStore(workspace.conflicts, (state) => state.comparing !== null || state.loading);
+  const comparing = useStore(conflicts, (state) => state.comparing !== null || state.loading);
   const self = useMemo(() => entries.find((entry) => entry.path === path), [entries, path]);
   const copies = useMemo(() => copiesOf(entries, path), [entries, path]);
   // A comparison belongs to the note it was opened from.
-  useEffect(() => () => workspace.conflicts.close(), [workspace, path]);
+  useEffect(() => () => conflicts.close(), [conflicts, path]);
 
   const original = self?.conflict_of;
   const pair = original !== undefined ? { original, copy: path } : copies.length > 0 ? { original: path, copy: copies[0].path } : null;
@@ -33,7 +33,7 @@ export function ConflictBar({ path }: { path: string }) {
         type="button"
         className="quiet-button"
         title={copy ? `Compare ${pair.original} with ${pair.copy}` : undefined}
-        onClick={() => void workspace.conflicts.compare(pair.original, pair.copy)}
+        onClick={() => void conflicts.compare(pair.original, pair.copy)}
       >
         <GitCompare size={14} aria-hidden="true" /> Compare
       </button>

@@ -82,7 +82,7 @@ function ReaderHeader(props: {
 
 /** The document viewer: a PDF or image, the open note, or an invitation to pick one. */
 export function ReaderPane() {
-  const { workspace } = useStores();
+  const { workspace, conflicts } = useStores();
   const busy = useDocument((state) => state.busy);
   const openNotePath = useDocument((state) => state.note?.path ?? null);
   const readerOpen = useWorkspace((state) => state.readerOpen);
@@ -90,7 +90,7 @@ export function ReaderPane() {
   const asset = useWorkspace((state) => state.asset);
   const focused = useWorkspace((state) => state.readerFocused);
   const focusRequest = useWorkspace((state) => state.focusRequest);
-  const comparing = useStore(workspace.conflicts, (state) => state.comparing !== null || state.loading || state.error !== "");
+  const comparing = useStore(conflicts, (state) => state.comparing !== null || state.loading || state.error !== "");
   const section = useRef<HTMLElement>(null);
   const assetPath = readerOpen && assetTarget ? assetTarget.path : null;
   const notePath = readerOpen && !assetTarget ? openNotePath : null;

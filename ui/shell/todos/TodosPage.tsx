@@ -183,6 +183,7 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
         <label className="task-search">
           <Search size={15} aria-hidden="true" />
           <input
+            spellCheck={false}
             aria-label="Search tasks"
             placeholder="Search tasks or files"
             value={query}
