@@ -26,11 +26,12 @@ describe("a sync tool's conflict copy", () => {
   test("Home says which notes have conflicts, and the Todos count holds each task once", async () => {
     assert.match(await textOf(app, ".home-conflicts h2"), /^1 note has sync conflicts$/);
     assert.deepEqual(await textsOf(app, ".home-conflict-list button"), ["Trip"]);
-    assert.match(await textOf(app, ".home-quick-actions"), /Todos\s*2/);
+    // The count shows once the first task scan has ended.
+    await waitFor(async () => /Todos\s*2$/.test(await textOf(app, ".home-quick-actions")), { what: "the Todos count of 2" });
   });
 
   test("the file list shows the copy right under its original, marked with its date", async () => {
-    await clickButton(app, "All notes");
+    await clickButton(app, "Files");
     await waitFor(async () => (await textsOf(app, ".document-card small")).length === 3, { what: "the file list" });
     const paths = await textsOf(app, ".document-card > .document-card-text > small");
     assert.equal(paths.indexOf(COPY), paths.indexOf(ORIGINAL) + 1, `order: ${paths.join(", ")}`);

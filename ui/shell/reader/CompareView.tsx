@@ -65,6 +65,12 @@ export function CompareView() {
       {comparing && compared && (
         <div className="compare-table-frame">
           <table className="compare-table">
+            <colgroup>
+              <col className="compare-number-column" />
+              <col />
+              <col className="compare-number-column" />
+              <col />
+            </colgroup>
             <thead>
               <tr>
                 <th colSpan={2} title={comparing.original.path}>
