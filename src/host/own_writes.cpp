@@ -13,6 +13,10 @@ namespace {
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+bool not_after(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+}
+
 }  // namespace
 
 bool OwnWrites::same(const Stamp& a, const Stamp& b) {
@@ -38,7 +42,16 @@ void OwnWrites::removed(const std::filesystem::path& place) { remember(place, Wr
 void OwnWrites::placed(const std::filesystem::path& place) {
   auto info = sys::lstat(place);
   if (!info) return;
-  remember(place, Written{Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim}, {}});
+  remember(place, Written{Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim}, {},
+                          S_ISDIR(info->st_mode), sys::realtime_now()});
+}
+
+const OwnWrites::Written* OwnWrites::recorded_above(const std::filesystem::path& path) const {
+  for (auto above = path.parent_path(); !above.empty() && above != above.root_path(); above = above.parent_path()) {
+    const auto found = written_.find(above.native());
+    if (found != written_.end()) return &found->second;
+  }
+  return nullptr;
 }
 
 bool OwnWrites::only_own(const ChangeNotice& notice) {
@@ -49,7 +62,18 @@ bool OwnWrites::only_own(const ChangeNotice& notice) {
   for (const auto& path : notice.paths) {
     if (passing_file(path)) continue;
     const auto found = written_.find(path.native());
-    if (found == written_.end()) return false;
+    if (found == written_.end()) {
+      // Inside a folder this app moved or took away.
+      const Written* above = recorded_above(path);
+      if (above == nullptr) return false;
+      auto inside = sys::lstat(path);
+      if (!above->stamp) {
+        if (inside || inside.os_error() != ENOENT) return false;
+        continue;
+      }
+      if (!above->folder || !inside || !not_after(inside->st_ctim, above->placed_at)) return false;
+      continue;
+    }
     // Looked at now: a change after the write shows in the change time.
     auto info = sys::lstat(path);
     const std::optional<Stamp>& stamp = found->second.stamp;
@@ -58,7 +82,16 @@ bool OwnWrites::only_own(const ChangeNotice& notice) {
       if (info || info.os_error() != ENOENT) return false;
       continue;
     }
-    if (!info) return false;
+    if (!info) {
+      // Gone with a folder this app took away since.
+      const Written* above = recorded_above(path);
+      if (info.os_error() == ENOENT && above != nullptr && !above->stamp) continue;
+      return false;
+    }
+    if (found->second.folder) {
+      if (!S_ISDIR(info->st_mode) || info->st_dev != stamp->device || info->st_ino != stamp->inode) return false;
+      continue;
+    }
     if (!same(*stamp, Stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim})) return false;
     if (found->second.revision.empty()) continue;
     auto text = files::text(path);

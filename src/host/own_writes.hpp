@@ -41,7 +41,10 @@ class OwnWrites {
 
   // Records that this app put a file or folder at `place` (absolute) by a
   // move, a restore or a new folder: a notice of that path counts as its own
-  // while the same file is there, unchanged since (no bytes are compared).
+  // while the same file is there, unchanged since (no bytes are compared), or
+  // for a folder while the same folder is there; what lies inside a folder
+  // placed or taken away this way counts as its own too while it is as the
+  // folder brought it (not changed since) or gone with the folder.
   void placed(const std::filesystem::path& place);
 
   // True when the notice tells of nothing but this app's own writes.
@@ -60,7 +63,15 @@ class OwnWrites {
     std::optional<Stamp> stamp;
     // Empty where no bytes are compared (a move, a folder).
     std::string revision;
+    // A folder's size and times change with what is put in it, which notices
+    // of those paths tell; the folder itself stays the same folder.
+    bool folder = false;
+    // When a folder was put in place: what lies inside it and has not
+    // changed since came with it.
+    timespec placed_at{};
   };
+  // The nearest recorded place above `path`, if any.
+  const Written* recorded_above(const std::filesystem::path& path) const;
   void remember(const std::filesystem::path& place, Written written);
   static bool same(const Stamp& a, const Stamp& b);
 

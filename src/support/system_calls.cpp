@@ -382,4 +382,10 @@ Result<FileIdentity> identity_at(const Fd& folder, std::string_view name) {
   return identity_from(folder.get(), owned.c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
+timespec realtime_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
 }  // namespace fernleaf::sys

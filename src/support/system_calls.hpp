@@ -58,6 +58,9 @@ Result<struct stat> stat_at(const Fd& folder, std::string_view name, Follow foll
 Result<struct stat> stat(const std::filesystem::path& path);
 Result<struct stat> lstat(const std::filesystem::path& path);
 
+// The wall clock now, as file times are written (clock_gettime(2), CLOCK_REALTIME).
+timespec realtime_now();
+
 // read(2)/pread(2), retried on EINTR; 0 at the end of the file.
 Result<size_t> read(const Fd& file, char* buffer, size_t size);
 Result<size_t> pread(const Fd& file, char* buffer, size_t size, off_t offset);

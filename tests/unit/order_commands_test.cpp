@@ -52,6 +52,13 @@ class OrderCommandsTest : public ::testing::Test, protected TestBackend<> {
     ASSERT_TRUE(*caught_up());
   }
 
+  // What the page was told, for a failure's message.
+  std::string told() {
+    std::string out;
+    for (const auto& [event, payload] : app.events()) out += event + " " + payload.dump() + "\n";
+    return out;
+  }
+
   size_t page_events() {
     size_t count = 0;
     for (const auto& [event, payload] : app.events()) count += event == "notes-changed" || event == "todo-changed";
@@ -93,7 +100,7 @@ TEST_F(OrderCommandsTest, AnswersWhatThePageNeedsAndOwnChangesAreNotEchoed) {
   EXPECT_FALSE(fs::exists(notes / "Archive/Sub"));
 
   settle();
-  EXPECT_EQ(page_events(), quiet) << "the app's own moves were echoed";
+  EXPECT_EQ(page_events(), quiet) << "the app's own moves were echoed:\n" << told();
 
   // A folder put back is new to the watcher, which reports what it holds: the page lists it again anyway.
   call("restore_deleted", {{"path", "Archive/Sub"}, {"trash", folder_deleted["trash"]}});
