@@ -110,6 +110,10 @@ for (const { name, lang, underlined, clean } of LOCALES) {
 
     test("the visual editor underlines them too", async () => {
       await chooseEditorMode(app, "visual");
+      // The page was loaded again for the new mode: its recent notes come with the first listing.
+      await waitFor(() => inPage(app, "return document.querySelectorAll('.recent-notes button').length > 0"), {
+        what: "the recent notes",
+      });
       await app.session.click(
         await app.session.findByXPath(`//*[@class='recent-notes']/button[.//small[normalize-space()=${xpathLiteral("Draft.md")}]]`),
       );
