@@ -46,9 +46,6 @@ bool unchanged(const LastLook& look, std::string& buffer) {
 // a file changed this recently, or an empty one, may be between the two, and
 // the writer's bytes may still be coming into the file the move displaced.
 constexpr auto kRecentChange = std::chrono::milliseconds(20);
-// How long such a file is left alone before it is looked at once more; far
-// longer than the step from emptying to writing takes.
-constexpr auto kSettle = std::chrono::milliseconds(10);
 
 bool changed_lately(const struct stat& info) {
   using namespace std::chrono;
@@ -62,7 +59,7 @@ bool changed_lately(const struct stat& info) {
 bool unchanged_and_settled(const LastLook& look, std::string& buffer) {
   if (!unchanged(look, buffer)) return false;
   if (look.info.st_size != 0 && !changed_lately(look.info)) return true;
-  std::this_thread::sleep_for(kSettle);
+  std::this_thread::sleep_for(kInPlaceRewriteSettle);
   return unchanged(look, buffer);
 }
 

@@ -4,6 +4,7 @@
 // note on disk is always the old text or the new one. After any failure the
 // note is unchanged and no temporary file is left.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,12 @@
 #include "support/result.hpp"
 
 namespace fernleaf::files {
+
+// A note that may be in the middle of another program's in-place rewrite
+// (emptied, or changed in the last moments) is looked at once more this long
+// after the save's move: a writer's bytes that come within it are never lost.
+// Far longer than the step from emptying a file to writing it takes.
+inline constexpr auto kInPlaceRewriteSettle = std::chrono::milliseconds(10);
 
 // Replaces the text of an existing note, refusing with a message that begins
 // "CONFLICT:" when the note on disk no longer has `expected_revision`, checked
