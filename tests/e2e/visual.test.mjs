@@ -191,8 +191,9 @@ describe("a long note in the visual editor", () => {
     await waitForVisualEditor(app);
     const counts = () =>
       inPage(app, "const pm = document.querySelector('.rich-scroll .ProseMirror'); return [pm.children.length, pm.querySelectorAll(':scope > .offscreen-block').length]");
+    // It opens on its first blocks and takes in the rest behind them.
+    await waitFor(async () => (await counts())[0] === 1501, { what: "every block of the note" });
     const [blocks, boxes] = await counts();
-    assert.equal(blocks, 1501);
     assert.ok(boxes > 1200, `${boxes} of ${blocks} blocks are boxes`);
 
     await inPage(app, "const area = document.querySelector('.rich-scroll'); area.scrollTop = area.scrollHeight / 2");

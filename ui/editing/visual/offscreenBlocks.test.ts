@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { AllSelection, Selection, TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it } from "vitest";
+import { OPENING_BLOCKS } from "./laterBlocks";
 import { OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 import { createVisualSession, type VisualSession } from "./visualSession";
 
@@ -13,12 +14,22 @@ Range.prototype.getBoundingClientRect ??= () => new DOMRect();
 
 const open: VisualSession[] = [];
 
-async function openBody(body: string): Promise<{ session: VisualSession; root: HTMLElement }> {
+async function openBody(
+  body: string,
+  onUpdate: (docChanged: boolean) => void = () => undefined,
+): Promise<{ session: VisualSession; root: HTMLElement }> {
   const root = document.createElement("div");
   document.body.append(root);
-  const session = await createVisualSession({ root, body, editable: () => true, onUpdate: () => undefined });
+  const session = await createVisualSession({ root, body, editable: () => true, onUpdate });
   open.push(session);
   return { session, root };
+}
+
+/** Opened, with a long note's later blocks all taken in. */
+async function openWhole(body: string) {
+  const opened = await openBody(body);
+  await opened.session.whole();
+  return opened;
 }
 
 afterEach(async () => {
@@ -53,7 +64,7 @@ function pressKey(session: VisualSession, key: string, modifiers: KeyboardEventI
 describe("a long note in the visual editor", () => {
   it("draws its first blocks in full and the rest as boxes, one per block, and writes back the whole note", async () => {
     expect(LONG.length).toBeGreaterThan(OFFSCREEN_FROM_SIZE);
-    const { session, root } = await openBody(LONG);
+    const { session, root } = await openWhole(LONG);
     const blocks = session.view.state.doc.childCount;
     const drawn = drawnTexts(root);
     expect(drawn.length + boxCount(root)).toBe(blocks);
@@ -67,7 +78,7 @@ describe("a long note in the visual editor", () => {
   });
 
   it("draws the block where the selection goes, and an edit there is written in its place", async () => {
-    const { session, root } = await openBody(LONG);
+    const { session, root } = await openWhole(LONG);
     selectText(session, "Paragraph 450 ", "Paragraph 450".length);
     expect(drawnTexts(root)).toContain("Paragraph 450 says something long enough to matter in a note like this one.");
     session.view.dispatch(session.view.state.tr.insertText("!"));
@@ -77,7 +88,7 @@ describe("a long note in the visual editor", () => {
   });
 
   it("Ctrl+End and Ctrl+Home reach the very end and start; with Shift they select to there", async () => {
-    const { session, root } = await openBody(LONG);
+    const { session, root } = await openWhole(LONG);
     selectText(session, "Paragraph 2 ");
     pressKey(session, "End", { ctrlKey: true });
     const { doc } = session.view.state;
@@ -104,13 +115,43 @@ describe("a long note in the visual editor", () => {
   });
 
   it("deleting everything and undoing it draws again only around the selection", async () => {
-    const { session, root } = await openBody(LONG);
+    const { session, root } = await openWhole(LONG);
     selectText(session, "Paragraph 450 ");
     session.view.dispatch(session.view.state.tr.setSelection(new AllSelection(session.view.state.doc)).deleteSelection());
     expect(boxCount(root)).toBe(0);
     expect(session.run({ kind: "undo" })).toBe(true);
     expect(session.serializeBody()).toBe(LONG);
     expect(boxCount(root)).toBeGreaterThan(session.view.state.doc.childCount / 2);
+  });
+
+  it("opens on its first blocks and takes in the rest after, which is no edit of the note", async () => {
+    const changes: boolean[] = [];
+    const { session, root } = await openBody(LONG, (docChanged) => changes.push(docChanged));
+    const whole = session.view.state.doc.childCount;
+    expect(whole).toBe(OPENING_BLOCKS);
+    expect(drawnTexts(root)[0]).toBe("Part 1");
+    await session.whole();
+    expect(session.view.state.doc.childCount).toBeGreaterThan(3000);
+    expect(boxCount(root)).toBeGreaterThan(session.view.state.doc.childCount - 100);
+    expect(changes).not.toContain(true);
+    expect(session.run({ kind: "undo" })).toBe(false);
+    expect(session.serializeBody()).toBe(LONG);
+  });
+
+  it("a key pressed, or the note written, while it opens takes in the rest first", async () => {
+    const typed = await openBody(LONG);
+    selectText(typed.session, "Part 2");
+    pressKey(typed.session, "End", { ctrlKey: true });
+    expect(typed.session.view.state.selection.eq(Selection.atEnd(typed.session.view.state.doc))).toBe(true);
+    expect(drawnTexts(typed.root).at(-1)).toBe("abcx");
+    expect(typed.session.serializeBody()).toBe(LONG);
+
+    const written = await openBody(LONG);
+    expect(written.session.view.state.doc.childCount).toBe(OPENING_BLOCKS);
+    expect(written.session.serializeBody()).toBe(LONG);
+    await written.session.whole();
+    // Nothing is added twice.
+    expect(written.session.serializeBody()).toBe(LONG);
   });
 
   it("a short note draws every block as it always did", async () => {

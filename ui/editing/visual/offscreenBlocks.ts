@@ -24,6 +24,12 @@ export const OFFSCREEN_FROM_SIZE = 100_000;
 const FIRST_DRAWN_BLOCKS = 40;
 /** More new top-level blocks than this in one change redraw from the ranges instead. */
 const MAX_NEW_DRAWN = 200;
+/**
+ * Meta on a transaction that adds top-level blocks at the end of the note
+ * which are not the person's work: they are drawn as boxes, and the drawn
+ * stretch does not grow over them.
+ */
+export const ADDS_BOXED_BLOCKS = "fernleafAddsBoxedBlocks";
 
 interface OffscreenState extends DrawnRange {
   readonly enabled: boolean;
@@ -129,8 +135,8 @@ function clampRange(range: DrawnRange, doc: Node): DrawnRange {
   return { from: Math.min(range.from, size), to: Math.min(range.to, size) };
 }
 
-function initialState(state: EditorState, remembered: DrawnRange | null): OffscreenState {
-  if (state.doc.content.size < OFFSCREEN_FROM_SIZE) return DISABLED;
+function initialState(state: EditorState, remembered: DrawnRange | null, longNote: boolean): OffscreenState {
+  if (state.doc.content.size < OFFSCREEN_FROM_SIZE && !longNote) return DISABLED;
   const range = clampRange(remembered ?? { from: 0, to: positionOfBlock(state.doc, FIRST_DRAWN_BLOCKS) }, state.doc);
   return { ...DISABLED, enabled: true, ...range, drawn: drawnFor(state.doc, range, state.selection) };
 }
@@ -142,6 +148,10 @@ function applyTransaction(tr: Transaction, value: OffscreenState, state: EditorS
     return value.flipped === DecorationSet.empty ? value : { ...value, flipped: DecorationSet.empty };
   }
   const before = tr.docChanged ? value.drawn.map(tr.mapping, tr.doc) : value.drawn;
+  if (tr.getMeta(ADDS_BOXED_BLOCKS)) {
+    const kept = { from: tr.mapping.map(value.from, -1), to: tr.mapping.map(value.to, -1) };
+    return { ...value, ...kept, drawn: before, flipped: DecorationSet.empty };
+  }
   const redraw = (range: DrawnRange): OffscreenState => {
     const drawn = drawnFor(tr.doc, range, state.selection);
     return { ...value, ...range, drawn, flipped: flipsBetween(before, drawn, tr.doc) };
@@ -159,16 +169,17 @@ function applyTransaction(tr: Transaction, value: OffscreenState, state: EditorS
 /**
  * The plugin, with a view for every block type of `schema`: top-level blocks
  * of a long note become boxes away from the viewport; every other block is
- * drawn by whatever would draw it without this plugin.
+ * drawn by whatever would draw it without this plugin. `longNote` tells a
+ * note that opens on its first blocks and grows long as the rest are added.
  */
-export function offscreenBlocksPlugin(schema: Schema): Plugin<OffscreenState> {
+export function offscreenBlocksPlugin(schema: Schema, longNote: () => boolean = () => false): Plugin<OffscreenState> {
   let remembered: DrawnRange | null = null;
   let follower: ViewportFollower | null = null;
   const sizes = new BoxSizes();
   const self: Plugin<OffscreenState> = new Plugin<OffscreenState>({
     key: offscreenKey,
     state: {
-      init: (_config, state) => initialState(state, remembered),
+      init: (_config, state) => initialState(state, remembered, longNote()),
       apply: (tr, value, _old, state) => applyTransaction(tr, value, state),
     },
     props: {

@@ -143,8 +143,9 @@ describe("a long note's blocks that are not drawn", () => {
   it("counts their matches and draws the block of a match it goes to", async () => {
     expect(LONG.length).toBeGreaterThan(OFFSCREEN_FROM_SIZE);
     const { session, root, search } = await findIn(LONG);
-    expect(root.querySelectorAll(".ProseMirror > .offscreen-block").length).toBeGreaterThan(1500);
+    // Right after opening, before the note's later blocks are all taken in.
     expect(search("long note").status).toBe("1 of 1,800");
+    expect(root.querySelectorAll(".ProseMirror > .offscreen-block").length).toBeGreaterThan(1500);
 
     expect(search("Paragraph 1700 ").status).toBe("1 of 1");
     expect(selectedText(session)).toBe("Paragraph 1700 ");

@@ -94,13 +94,18 @@ const segmentsOfBlock = new WeakMap<Node, readonly Segment[]>();
 export class VisualFindTarget implements FindTarget {
   private searched: { doc: Node; corpus: Corpus } | null = null;
 
-  /** `kept` tells the top-level blocks kept exactly as written, where nothing is replaced. */
+  /**
+   * `kept` tells the top-level blocks kept exactly as written, where nothing
+   * is replaced; `whole` makes sure the editor holds the whole note first.
+   */
   constructor(
     private readonly view: EditorView,
     private readonly kept: (block: Node) => boolean,
+    private readonly whole: () => void = () => undefined,
   ) {}
 
   corpus(): Corpus {
+    this.whole();
     const doc = this.view.state.doc;
     if (this.searched?.doc === doc) return this.searched.corpus;
     const corpus: Segment[] = [];

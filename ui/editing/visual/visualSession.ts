@@ -53,8 +53,9 @@ import { applyLink } from "./linkAction";
 import { linkMarkView } from "./linkMarkView";
 import { listOrderPlugin } from "./listOrderPlugin";
 import { EDITOR_DESCRIPTION, escapeThenTab } from "../leavingEditors";
-import { offscreenBlocksPlugin } from "./offscreenBlocks";
+import { OFFSCREEN_FROM_SIZE, offscreenBlocksPlugin } from "./offscreenBlocks";
 import { keptBlocksPlugin, markKept } from "./keptBlocks";
+import { LaterBlocks } from "./laterBlocks";
 import { type KeptSource, keptSourceOf } from "./keptSource";
 import { type ReadBody, readMarkdown } from "./markdownReader";
 import { readOffThread } from "./readOffThread";
@@ -96,6 +97,8 @@ export interface VisualSession {
   serializeBody(): string;
   /** The body as last read from outside, with where each of its blocks was written. */
   keptSource(): KeptSource;
+  /** Settles once the editor holds the whole note: a long note opens on its first blocks and takes in the rest after. */
+  whole(): Promise<void>;
   /** Top-level nodes shown but not edited, because the editor could not write them back alike. */
   blocksKeptAsWritten(): ReadonlySet<Node>;
   run(action: FormatAction): boolean;
@@ -131,19 +134,32 @@ function keptWriterFor(ctx: Ctx, body: string, read: ReadBody): SourceKeepingWri
   return new SourceKeepingWriter(keptSourceOf(body, read, schema), ctx.get(serializerCtx), schema.topNodeType);
 }
 
+/** A long note's blocks still to be added to the editor, once it opened on its first ones. */
+export interface Opening {
+  later: LaterBlocks | null;
+}
+
+/** Adds a long note's blocks not added yet, before the editor is used as a whole. */
+function addLaterBlocks(opening: Opening): false {
+  opening.later?.addAll();
+  return false;
+}
+
 /**
  * The framework's editor with the application's presets, overrides, views and
  * change listener, showing `read`, what the reader made of the setup's body.
  */
-export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
+export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: Opening = { later: null }): Editor {
   const changeListener = $prose(
     () =>
       new Plugin({
         key: new PluginKey("fernleaf-change-listener"),
-        view: () => ({ update: (view, previous) => setup.onUpdate(view.state.doc !== previous.doc) }),
+        view: () => ({
+          update: (view, previous) => setup.onUpdate(view.state.doc !== previous.doc && !opening.later?.adding),
+        }),
       }),
   );
-  const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx)));
+  const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx), () => opening.later !== null));
   const keptBlocks = $prose((ctx) => keptBlocksPlugin((node) => !!ctx.get(keptWriterSlice.key)?.keptAsWritten(node)));
   const findHighlights = $prose(() => findHighlightPlugin());
   const repairThenProceed = (view: EditorView) => {
@@ -160,7 +176,9 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
       ctx.update(editorStateOptionsCtx, (previous) => (options) => {
         const writer = keptWriterFor(ctx, setup.body, read);
         ctx.set(keptWriterSlice.key, writer);
-        return previous({ ...options, doc: writer.kept.doc });
+        const { opening: doc, later } = LaterBlocks.split(writer.kept.doc);
+        opening.later = later;
+        return previous({ ...options, doc });
       });
       ctx.update(remarkStringifyOptionsCtx, (previous) => ({ ...previous, ...writingStyleOf(setup.body) }));
       // No element ids made from a note's headings: nothing links to them, and
@@ -180,8 +198,12 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
         },
         markViews: { link: (mark) => linkMarkView(mark) },
         handleDOMEvents: {
-          keydown: (view, event) => leaves(event) || repairThenProceed(view),
-          beforeinput: repairThenProceed,
+          keydown: (view, event) => addLaterBlocks(opening) || leaves(event) || repairThenProceed(view),
+          beforeinput: (view) => addLaterBlocks(opening) || repairThenProceed(view),
+          paste: () => addLaterBlocks(opening),
+          cut: () => addLaterBlocks(opening),
+          copy: () => addLaterBlocks(opening),
+          drop: () => addLaterBlocks(opening),
           click: followOnModClick(setup.links),
           contextmenu: webLinkMenuOn(setup.openLinkMenu),
         },
@@ -206,12 +228,16 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody): Editor {
 export async function createVisualSession(setup: VisualSessionSetup): Promise<VisualSession> {
   if (setup.cancelled?.()) throw new Error(CANCELLED);
   const read = await readOffThread(setup.body);
+  // A long note's reading is taken in by a task of its own, and the editor
+  // made in the next, so that the window draws a frame between the two.
+  if (setup.body.length >= OFFSCREEN_FROM_SIZE) await new Promise((resolve) => setTimeout(resolve, 0));
   if (setup.cancelled?.()) throw new Error(CANCELLED);
-  const editor = buildEditor(setup, read);
+  const opening: Opening = { later: null };
+  const editor = buildEditor(setup, read, opening);
   await editor.create();
   try {
     if (setup.cancelled?.()) throw new Error(CANCELLED);
-    return new MilkdownSession(editor.ctx, editor, setup.links);
+    return new MilkdownSession(editor.ctx, editor, setup.links, opening);
   } catch (error) {
     await editor.destroy().catch(() => undefined);
     throw error;
@@ -243,10 +269,16 @@ class MilkdownSession implements VisualSession {
     private readonly ctx: Ctx,
     private readonly editor: Editor,
     links: LinkHost | undefined,
+    private readonly opening: Opening,
   ) {
     skipScrollAnchoring(this.view);
-    this.markKeptBlocksInBackground();
-    this.stopRevealing = links?.revealHeadings((heading) => revealHeadingInEditor(this.view, heading));
+    // The check marks the blocks of the whole note, so it waits for them all.
+    if (opening.later) opening.later.start(this.view, () => this.markKeptBlocksInBackground());
+    else this.markKeptBlocksInBackground();
+    this.stopRevealing = links?.revealHeadings((heading) => {
+      addLaterBlocks(this.opening);
+      return revealHeadingInEditor(this.view, heading);
+    });
   }
 
   /** Finds the blocks kept as written, a slice at a time, and marks them; a note read again starts over. */
@@ -272,6 +304,10 @@ class MilkdownSession implements VisualSession {
     return this.writer.kept;
   }
 
+  whole(): Promise<void> {
+    return this.opening.later?.added ?? Promise.resolve();
+  }
+
   blocksKeptAsWritten(): ReadonlySet<Node> {
     return this.writer.unfaithfulNodes();
   }
@@ -285,6 +321,7 @@ class MilkdownSession implements VisualSession {
   }
 
   serializeBody(): string {
+    addLaterBlocks(this.opening);
     return this.writer.markdown(this.view.state.doc);
   }
 
@@ -329,7 +366,11 @@ class MilkdownSession implements VisualSession {
   }
 
   findTarget(): FindTarget {
-    return new VisualFindTarget(this.view, (block) => this.writer.keptAsWritten(block));
+    return new VisualFindTarget(
+      this.view,
+      (block) => this.writer.keptAsWritten(block),
+      () => addLaterBlocks(this.opening),
+    );
   }
 
   repairSelection(): void {
@@ -341,6 +382,8 @@ class MilkdownSession implements VisualSession {
   }
 
   replaceBody(body: string): void {
+    this.opening.later?.stop();
+    this.opening.later = null;
     const writer = keptWriterFor(this.ctx, body, readMarkdown(body));
     this.ctx.set(keptWriterSlice.key, writer);
     const options = { schema: this.ctx.get(schemaCtx), doc: writer.kept.doc, plugins: this.ctx.get(prosePluginsCtx) };
@@ -354,6 +397,7 @@ class MilkdownSession implements VisualSession {
 
   async destroy(): Promise<void> {
     this.destroyed = true;
+    this.opening.later?.stop();
     this.stopRevealing?.();
     await this.editor.destroy();
   }

@@ -1,0 +1,114 @@
+import { Fragment, type Node } from "@milkdown/kit/prose/model";
+import type { EditorState, Transaction } from "@milkdown/kit/prose/state";
+import type { EditorView } from "@milkdown/kit/prose/view";
+import { ADDS_BOXED_BLOCKS, OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
+
+// Making the editor's view of every block of a long note at once holds the
+// window for as long as the note is long. So a long note opens on its first
+// blocks, and the others are added behind them a slice per task, as boxes
+// away from the viewport. They are the very nodes read from the note, added
+// outside the history and without the plugins' follow-up changes: adding
+// them is not an edit. Whatever needs the whole note (writing it, finding in
+// it, a key pressed) adds the rest at once first.
+
+/** A long note opens on this many of its top-level blocks. */
+export const OPENING_BLOCKS = 100;
+/** How long one slice of added blocks may hold the window. */
+const SLICE_MS = 12;
+const FIRST_SLICE_BLOCKS = 200;
+
+/** Applies a transaction without other plugins' appended transactions or filters. */
+interface StateInternals {
+  applyInner(tr: Transaction): EditorState;
+}
+
+export class LaterBlocks {
+  /** The index in the whole document of the first block not added yet. */
+  private next = OPENING_BLOCKS;
+  private perSlice = FIRST_SLICE_BLOCKS;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private view: EditorView | null = null;
+  private whenAdded: (() => void) | null = null;
+  /** True while blocks are being added: the editor's update is not a change of the note. */
+  adding = false;
+  /** Settles once every block is added, or adding stopped. */
+  readonly added: Promise<void>;
+  private settle: () => void = () => undefined;
+
+  private constructor(private readonly whole: Node) {
+    this.added = new Promise((resolve) => (this.settle = resolve));
+  }
+
+  /** What the editor opens on: the whole document, or a long one's first blocks and the rest to add. */
+  static split(whole: Node): { readonly opening: Node; readonly later: LaterBlocks | null } {
+    if (whole.content.size < OFFSCREEN_FROM_SIZE || whole.childCount <= OPENING_BLOCKS) return { opening: whole, later: null };
+    const first: Node[] = [];
+    for (let index = 0; index < OPENING_BLOCKS; index++) first.push(whole.child(index));
+    return { opening: whole.copy(Fragment.fromArray(first)), later: new LaterBlocks(whole) };
+  }
+
+  get pending(): boolean {
+    return this.next < this.whole.childCount;
+  }
+
+  /** Adds the blocks to `view` a slice per task; `whenAdded` once all are there. */
+  start(view: EditorView, whenAdded: () => void): void {
+    this.view = view;
+    this.whenAdded = whenAdded;
+    this.schedule();
+  }
+
+  /** Adds every block not added yet, now. */
+  addAll(): void {
+    if (!this.view || !this.pending) return;
+    this.add(this.whole.childCount - this.next);
+  }
+
+  /** No more blocks are added (the editor is closed, or shows other text). */
+  stop(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    this.view = null;
+    this.whenAdded = null;
+    this.settle();
+  }
+
+  private schedule(): void {
+    if (this.timer !== null) return;
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      if (!this.view || this.view.isDestroyed) return;
+      const began = performance.now();
+      const count = this.perSlice;
+      this.add(count);
+      const took = performance.now() - began;
+      // As many blocks next time as fit the slice's time at this pace.
+      this.perSlice = Math.max(20, Math.min(2000, Math.round((count * SLICE_MS) / Math.max(took, 1))));
+      if (this.pending) this.schedule();
+    }, 0);
+  }
+
+  private add(count: number): void {
+    const view = this.view!;
+    const end = Math.min(this.whole.childCount, this.next + count);
+    const blocks: Node[] = [];
+    for (let index = this.next; index < end; index++) blocks.push(this.whole.child(index));
+    const { state } = view;
+    const tr = state.tr
+      .insert(state.doc.content.size, Fragment.fromArray(blocks))
+      .setMeta("addToHistory", false)
+      .setMeta(ADDS_BOXED_BLOCKS, true);
+    this.adding = true;
+    try {
+      view.updateState((state as unknown as StateInternals).applyInner(tr));
+    } finally {
+      this.adding = false;
+    }
+    this.next = end;
+    if (!this.pending) {
+      const whenAdded = this.whenAdded;
+      this.stop();
+      whenAdded?.();
+    }
+  }
+}
