@@ -1,9 +1,13 @@
-import type { Node, Schema } from "@milkdown/kit/prose/model";
-import type { ReadBody } from "./markdownReader";
+import { Fragment, type Node, type Schema } from "@milkdown/kit/prose/model";
+import type { JsonNode, ReadBody } from "./markdownReader";
 
 // A note's body as the visual editor reads it: the document, and for each
 // top-level block the stretch of the body it was read from. The writer gives
 // back every block the person did not change as exactly that stretch.
+//
+// The document's nodes are made from the reading as they are first asked
+// for, a whole block at a time and in order: a long note's editor opens on
+// its first blocks, and making the rest then waits for later tasks.
 
 export interface KeptUnit {
   /** The top-level nodes one block of the Markdown became (nearly always one). */
@@ -13,22 +17,76 @@ export interface KeptUnit {
   readonly to: number;
 }
 
-export interface KeptSource {
-  readonly text: string;
-  readonly doc: Node;
-  /** In document order; the text between two units (blank lines, link definitions) is kept as it was. */
-  readonly units: readonly KeptUnit[];
-}
+export class KeptSource {
+  /** The top-level nodes made so far, in document order. */
+  private readonly made: Node[] = [];
+  /** Per unit made so far; the others follow as their nodes are made. */
+  private readonly madeUnits: KeptUnit[] = [];
+  private readonly unitOfFirst = new Map<Node, number>();
+  private readonly unitOfEach = new Map<Node, number>();
+  private wholeDoc: Node | null = null;
 
-/** The editor's document for `text`, from what the reader made of it. */
-export function keptSourceOf(text: string, read: ReadBody, schema: Schema): KeptSource {
-  const doc = schema.nodeFromJSON(read.doc);
-  const units: KeptUnit[] = [];
-  let index = 0;
-  for (const { count, from, to } of read.units) {
-    const nodes: Node[] = [];
-    for (let n = 0; n < count; n++) nodes.push(doc.child(index++));
-    units.push({ nodes, from, to });
+  constructor(
+    readonly text: string,
+    private readonly read: ReadBody,
+    private readonly schema: Schema,
+  ) {}
+
+  /** How many top-level nodes the whole document has. */
+  get blockCount(): number {
+    return this.read.doc.content?.length ?? 0;
   }
-  return { text, doc, units };
+
+  /** Every unit, in document order; the text between two (blank lines, link definitions) is kept as it was. */
+  get units(): readonly KeptUnit[] {
+    this.makeUpTo(this.blockCount);
+    return this.madeUnits;
+  }
+
+  /** The whole document. */
+  get doc(): Node {
+    if (!this.wholeDoc) this.wholeDoc = this.docOf(this.blocks(0, this.blockCount));
+    return this.wholeDoc;
+  }
+
+  /** A document of the top-level nodes [0, end). */
+  opening(end: number): Node {
+    const nodes = this.blocks(0, end);
+    return nodes.length === this.blockCount ? this.doc : this.docOf(nodes);
+  }
+
+  /** The top-level nodes [from, to), made now where they were not yet. */
+  blocks(from: number, to: number): readonly Node[] {
+    this.makeUpTo(to);
+    return this.made.slice(from, Math.min(to, this.made.length));
+  }
+
+  /** The unit `node` is one of the nodes of, if it is a node read from the note. */
+  unitOf(node: Node): number | undefined {
+    return this.unitOfEach.get(node);
+  }
+
+  /** The unit whose nodes start with `node`. */
+  unitStartingWith(node: Node): number | undefined {
+    return this.unitOfFirst.get(node);
+  }
+
+  private docOf(nodes: readonly Node[]): Node {
+    return this.schema.topNodeType.create(null, Fragment.fromArray([...nodes]));
+  }
+
+  /** Makes whole units until at least `count` top-level nodes are made. */
+  private makeUpTo(count: number): void {
+    const content = this.read.doc.content ?? [];
+    while (this.made.length < Math.min(count, content.length)) {
+      const index = this.madeUnits.length;
+      const { count: size, from, to } = this.read.units[index];
+      const nodes: Node[] = [];
+      for (let n = 0; n < size; n++) nodes.push(this.schema.nodeFromJSON(content[this.made.length + n] as JsonNode));
+      this.made.push(...nodes);
+      this.madeUnits.push({ nodes, from, to });
+      this.unitOfFirst.set(nodes[0], index);
+      for (const node of nodes) this.unitOfEach.set(node, index);
+    }
+  }
 }

@@ -1,6 +1,7 @@
 import { Fragment, type Node } from "@milkdown/kit/prose/model";
 import type { EditorState, Transaction } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
+import type { KeptSource } from "./keptSource";
 import { ADDS_BOXED_BLOCKS, OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 
 // Making the editor's view of every block of a long note at once holds the
@@ -35,20 +36,27 @@ export class LaterBlocks {
   readonly added: Promise<void>;
   private settle: () => void = () => undefined;
 
-  private constructor(private readonly whole: Node) {
+  private constructor(private readonly source: KeptSource) {
     this.added = new Promise((resolve) => (this.settle = resolve));
   }
 
-  /** What the editor opens on: the whole document, or a long one's first blocks and the rest to add. */
-  static split(whole: Node): { readonly opening: Node; readonly later: LaterBlocks | null } {
-    if (whole.content.size < OFFSCREEN_FROM_SIZE || whole.childCount <= OPENING_BLOCKS) return { opening: whole, later: null };
-    const first: Node[] = [];
-    for (let index = 0; index < OPENING_BLOCKS; index++) first.push(whole.child(index));
-    return { opening: whole.copy(Fragment.fromArray(first)), later: new LaterBlocks(whole) };
+  /**
+   * What the editor opens on: the whole document, or a long note's first
+   * blocks and the rest to add. A note's length is told by its text, before
+   * its nodes are made.
+   */
+  static split(source: KeptSource): { readonly opening: Node; readonly later: LaterBlocks | null } {
+    if (source.text.length < OFFSCREEN_FROM_SIZE || source.blockCount <= OPENING_BLOCKS) {
+      return { opening: source.doc, later: null };
+    }
+    const opening = source.opening(OPENING_BLOCKS);
+    const later = new LaterBlocks(source);
+    later.next = opening.childCount;
+    return { opening, later };
   }
 
   get pending(): boolean {
-    return this.next < this.whole.childCount;
+    return this.next < this.source.blockCount;
   }
 
   /** Adds the blocks to `view` a slice per task; `whenAdded` once all are there. */
@@ -61,7 +69,7 @@ export class LaterBlocks {
   /** Adds every block not added yet, now. */
   addAll(): void {
     if (!this.view || !this.pending) return;
-    this.add(this.whole.childCount - this.next);
+    this.add(this.source.blockCount - this.next);
   }
 
   /** No more blocks are added (the editor is closed, or shows other text). */
@@ -90,9 +98,8 @@ export class LaterBlocks {
 
   private add(count: number): void {
     const view = this.view!;
-    const end = Math.min(this.whole.childCount, this.next + count);
-    const blocks: Node[] = [];
-    for (let index = this.next; index < end; index++) blocks.push(this.whole.child(index));
+    const blocks = this.source.blocks(this.next, this.next + count);
+    const end = this.next + blocks.length;
     const { state } = view;
     const tr = state.tr
       .insert(state.doc.content.size, Fragment.fromArray(blocks))

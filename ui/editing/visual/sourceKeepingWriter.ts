@@ -23,8 +23,6 @@ const BLOCK_BREAK = "\n\n";
 const NEIGHBOUR_CONTEXT = 4_000;
 
 export class SourceKeepingWriter {
-  private readonly unitOfFirstNode = new Map<Node, number>();
-  private readonly unitOfNode = new Map<Node, number>();
   /** Per unit, once known: whether the framework writes it back with the same meaning. */
   private readonly faithful = new Map<number, boolean>();
   /** Units before this one have been checked in order. */
@@ -39,12 +37,7 @@ export class SourceKeepingWriter {
     readonly kept: KeptSource,
     private readonly serialize: Serialize,
     private readonly docType: NodeType,
-  ) {
-    kept.units.forEach((unit, index) => {
-      this.unitOfFirstNode.set(unit.nodes[0], index);
-      for (const node of unit.nodes) this.unitOfNode.set(node, index);
-    });
-  }
+  ) {}
 
   // Blocks that the editor would write back with another meaning (marks
   // nested in an order it does not keep, an empty line in a fence, ...) stay
@@ -54,7 +47,7 @@ export class SourceKeepingWriter {
 
   /** Whether `node` is a block read from the note that is kept as written. */
   keptAsWritten(node: Node): boolean {
-    const unit = this.unitOfNode.get(node);
+    const unit = this.kept.unitOf(node);
     return unit !== undefined && !this.isFaithful(unit);
   }
 
@@ -135,7 +128,7 @@ export class SourceKeepingWriter {
 
   /** The unit whose nodes start at `index` of `nodes`, unchanged. */
   private unitAt(doc: Node, index: number): number | undefined {
-    const unit = this.unitOfFirstNode.get(doc.child(index));
+    const unit = this.kept.unitStartingWith(doc.child(index));
     if (unit === undefined) return undefined;
     const unitNodes = this.kept.units[unit].nodes;
     for (let offset = 1; offset < unitNodes.length; offset++) {
@@ -203,7 +196,7 @@ export class SourceKeepingWriter {
 
   /** The unit `node` alone was read from, for a block that was moved without a change. */
   private movedUnit(node: Node): KeptUnit | undefined {
-    const unit = this.unitOfFirstNode.get(node);
+    const unit = this.kept.unitStartingWith(node);
     return unit !== undefined && this.kept.units[unit].nodes.length === 1 ? this.kept.units[unit] : undefined;
   }
 

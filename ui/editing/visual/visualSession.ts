@@ -56,7 +56,7 @@ import { EDITOR_DESCRIPTION, escapeThenTab } from "../leavingEditors";
 import { OFFSCREEN_FROM_SIZE, offscreenBlocksPlugin } from "./offscreenBlocks";
 import { keptBlocksPlugin, markKept } from "./keptBlocks";
 import { LaterBlocks } from "./laterBlocks";
-import { type KeptSource, keptSourceOf } from "./keptSource";
+import { KeptSource } from "./keptSource";
 import { type ReadBody, readMarkdown } from "./markdownReader";
 import { readOffThread } from "./readOffThread";
 import { codeBlockWithMeta, imageWithTextAttributes, paragraphWithLineBreaks } from "./schemaOverrides";
@@ -131,7 +131,7 @@ export const keptWriterSlice = $ctx<SourceKeepingWriter | null, "fernleafKeptWri
 
 function keptWriterFor(ctx: Ctx, body: string, read: ReadBody): SourceKeepingWriter {
   const schema = ctx.get(schemaCtx);
-  return new SourceKeepingWriter(keptSourceOf(body, read, schema), ctx.get(serializerCtx), schema.topNodeType);
+  return new SourceKeepingWriter(new KeptSource(body, read, schema), ctx.get(serializerCtx), schema.topNodeType);
 }
 
 /** A long note's blocks still to be added to the editor, once it opened on its first ones. */
@@ -176,7 +176,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
       ctx.update(editorStateOptionsCtx, (previous) => (options) => {
         const writer = keptWriterFor(ctx, setup.body, read);
         ctx.set(keptWriterSlice.key, writer);
-        const { opening: doc, later } = LaterBlocks.split(writer.kept.doc);
+        const { opening: doc, later } = LaterBlocks.split(writer.kept);
         opening.later = later;
         return previous({ ...options, doc });
       });
