@@ -34,7 +34,7 @@ export class KeptSource {
 
   /** How many top-level nodes the whole document has. */
   get blockCount(): number {
-    return this.read.doc.content?.length ?? 0;
+    return this.read.blocks.length;
   }
 
   /** Every unit, in document order; the text between two (blank lines, link definitions) is kept as it was. */
@@ -77,12 +77,15 @@ export class KeptSource {
 
   /** Makes whole units until at least `count` top-level nodes are made. */
   private makeUpTo(count: number): void {
-    const content = this.read.doc.content ?? [];
-    while (this.made.length < Math.min(count, content.length)) {
+    const blocks = this.read.blocks;
+    while (this.made.length < Math.min(count, blocks.length)) {
       const index = this.madeUnits.length;
       const { count: size, from, to } = this.read.units[index];
       const nodes: Node[] = [];
-      for (let n = 0; n < size; n++) nodes.push(this.schema.nodeFromJSON(content[this.made.length + n] as JsonNode));
+      for (let n = 0; n < size; n++) {
+        const block = blocks[this.made.length + n];
+        nodes.push(this.schema.nodeFromJSON(typeof block === "string" ? (JSON.parse(block) as JsonNode) : block));
+      }
       this.made.push(...nodes);
       this.madeUnits.push({ nodes, from, to });
       this.unitOfFirst.set(nodes[0], index);

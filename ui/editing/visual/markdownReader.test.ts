@@ -67,7 +67,7 @@ describe("reading a body", () => {
       ],
     ],
   ])("%s", (_, body, expected) => {
-    expect(readMarkdown(body).doc.content!.map(shape)).toEqual(expected);
+    expect(readMarkdown(body).blocks.map(shape)).toEqual(expected);
   });
 
   it("places each block from the start of its first line to the end of its last non-blank one; definitions stay between", () => {

@@ -28,7 +28,11 @@ export interface ReadUnit {
 }
 
 export interface ReadBody {
-  readonly doc: JsonNode;
+  /**
+   * The document's top-level nodes; a reading that came from another thread
+   * has each as its JSON text, parsed when the node is first made.
+   */
+  readonly blocks: readonly (JsonNode | string)[];
   readonly units: readonly ReadUnit[];
 }
 
@@ -36,7 +40,7 @@ const TASK_BOX = /^\[([ xX])\](?=[ \t]|$)[ \t]?/;
 const ALIGNMENT = /text-align:\s*(left|center|right)/;
 
 /** Reads `text` (a note's body, "\n" line breaks). */
-export function readMarkdown(text: string): ReadBody {
+export function readMarkdown(text: string): ReadBody & { readonly blocks: readonly JsonNode[] } {
   const tokens = markdownIt.parse(text, {});
   const lineStarts = [0];
   for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) lineStarts.push(at + 1);
@@ -63,7 +67,7 @@ export function readMarkdown(text: string): ReadBody {
     }
     units.push({ count: made.length, from: lineStart(startLine), to: Math.max(to, lineStart(startLine)) });
   }
-  return { doc: { type: "doc", content }, units };
+  return { blocks: content, units };
 }
 
 class BlockReader {

@@ -18,6 +18,15 @@ interface Request {
 
 const waiting = new Map<number, Request>();
 
+/** A reading as the worker sends it back. */
+export interface ReadMessage {
+  readonly id: number;
+  /** The units as JSON text. */
+  readonly units: string;
+  /** Each top-level block as JSON text. */
+  readonly blocks: readonly string[];
+}
+
 function readHere({ text, resolve, reject }: Request): void {
   try {
     resolve(readMarkdown(text));
@@ -30,10 +39,11 @@ function ensureWorker(): Worker | null {
   if (worker || workerFailed || typeof Worker === "undefined") return worker;
   try {
     worker = new Worker(new URL("./markdownReaderWorker.ts", import.meta.url), { type: "module" });
-    worker.onmessage = (event: MessageEvent<{ readonly id: number; readonly read: string }>) => {
-      const request = waiting.get(event.data.id);
-      waiting.delete(event.data.id);
-      request?.resolve(JSON.parse(event.data.read) as ReadBody);
+    worker.onmessage = (event: MessageEvent<ReadMessage>) => {
+      const { id, units, blocks } = event.data;
+      const request = waiting.get(id);
+      waiting.delete(id);
+      request?.resolve({ units: JSON.parse(units) as ReadBody["units"], blocks });
     };
     worker.onerror = () => {
       // Read what was waiting here, and everything after.
