@@ -47,7 +47,8 @@ int launch(int argc, char** argv) {
   }
   std::vector<std::string> forwarded(argv, argv + argc);
   if (forwarded.empty()) forwarded.push_back("fernleaf");
-  const Failure failure = sys::exec(helper_program(needs_script_engine(arguments) ? kTaskProgram : kDesktopProgram), forwarded);
+  const char* program = needs_script_engine(arguments) ? kTaskProgram : kDesktopProgram;
+  const Failure failure = sys::exec(helper_program(program), forwarded);
   std::fprintf(stderr, "Could not start Fernleaf: %s\n", failure.message.c_str());
   return 1;
 }
