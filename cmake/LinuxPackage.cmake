@@ -1,5 +1,5 @@
 # Installing Fernleaf on Linux (`cmake --install`): the program (and the
-# desktop program it becomes), its manual page, its desktop entry, its icon in the hicolor theme and its AppStream
+# desktop and task programs it becomes), its manual page, its desktop entry, its icon in the hicolor theme and its AppStream
 # metainfo; and a
 # Debian package of the same files (`cpack -G DEB`).
 
@@ -14,8 +14,8 @@ set(PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(APP_ICON_SVG ${FERNLEAF_UI_DIR}/shell/logo.svg)
 
 install(TARGETS fernleaf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Where `fernleaf` finds the desktop program: ../libexec/fernleaf/ from its own folder.
-install(TARGETS fernleaf-gtk RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/fernleaf)
+# Where `fernleaf` finds the desktop and task programs: ../libexec/fernleaf/ from its own folder.
+install(TARGETS fernleaf-gtk fernleaf-tasks RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/fernleaf)
 install(FILES ${PACKAGE_DATA_DIR}/${FERNLEAF_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The manual page, compressed as Debian installs them (-n: no name or time

@@ -14,20 +14,27 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDesktopProgram = "fernleaf-gtk";
+constexpr const char* kTaskProgram = "fernleaf-tasks";
 
 // Beside this program in a build folder; installed, in
 // <prefix>/libexec/fernleaf/ beside <prefix>/bin/.
-fs::path desktop_program() {
+fs::path helper_program(const char* name) {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return kDesktopProgram;
-  const fs::path beside = self.parent_path() / kDesktopProgram;
+  if (error) return name;
+  const fs::path beside = self.parent_path() / name;
   if (fs::exists(beside, error)) return beside;
-  return self.parent_path().parent_path() / "libexec" / "fernleaf" / kDesktopProgram;
+  return self.parent_path().parent_path() / "libexec" / "fernleaf" / name;
 }
 
 bool runs_here(const std::vector<std::string>& arguments) {
   return !arguments.empty() && (arguments[0] == "list" || arguments[0] == "search");
+}
+
+// Tasks and tick need the script engine, not the window's toolkit, which
+// took longer to load than the task list of a few thousand notes to make.
+bool needs_script_engine(const std::vector<std::string>& arguments) {
+  return !arguments.empty() && (arguments[0] == "tasks" || arguments[0] == "tick");
 }
 
 }  // namespace
@@ -40,7 +47,8 @@ int launch(int argc, char** argv) {
   }
   std::vector<std::string> forwarded(argv, argv + argc);
   if (forwarded.empty()) forwarded.push_back("fernleaf");
-  const Failure failure = sys::exec(desktop_program(), forwarded);
+  const char* program = needs_script_engine(arguments) ? kTaskProgram : kDesktopProgram;
+  const Failure failure = sys::exec(helper_program(program), forwarded);
   std::fprintf(stderr, "Could not start Fernleaf: %s\n", failure.message.c_str());
   return 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/aligned_columns.hpp"
+#include "cli/task_boxes.hpp"
 #include "files/listing.hpp"
 #include "files/listing_json.hpp"
 #include "files/note_text.hpp"
@@ -185,6 +186,11 @@ FolderTasks extract_folder_tasks(const fs::path& root, const std::vector<std::st
         auto note = files::read(root, paths[i]);
         if (!note) {
           out.problems[i] = paths[i] + ": " + note.error();
+          continue;
+        }
+        // Most notes of a folder hold no box at all: they need not cross into the engine.
+        if (!may_hold_tasks(note->content)) {
+          out.tasks[i] = nlohmann::ordered_json::array();
           continue;
         }
         batch_bytes += note->content.size();

@@ -75,12 +75,14 @@ describe("the Debian package", () => {
     // Spell checking underlines nothing without a dictionary.
     assert.equal(field("Recommends"), "hunspell-en-us | hunspell-dictionary");
     // Every library the installed programs load is found on this system.
-    for (const program of ["bin/fernleaf", "libexec/fernleaf/fernleaf-gtk"]) {
+    for (const program of ["bin/fernleaf", "libexec/fernleaf/fernleaf-gtk", "libexec/fernleaf/fernleaf-tasks"]) {
       const libraries = execFileSync("ldd", [installed(program)], { encoding: "utf8" });
       assert.doesNotMatch(libraries, /not found/, program);
     }
     // What a person starts loads no desktop toolkit: a terminal's listing starts as fast as find.
     assert.doesNotMatch(execFileSync("ldd", [installed("bin/fernleaf")], { encoding: "utf8" }), /libgtk|libwebkit|libjavascriptcore/);
+    // The task commands load the script engine alone, not the toolkit around it.
+    assert.doesNotMatch(execFileSync("ldd", [installed("libexec/fernleaf/fernleaf-tasks")], { encoding: "utf8" }), /libgtk|libwebkit2gtk/);
   });
 
   test("installs the program, its desktop entry, metainfo and icons under /usr", () => {
@@ -92,6 +94,7 @@ describe("the Debian package", () => {
     assert.deepEqual(files.sort(), [
       "/usr/bin/fernleaf",
       "/usr/libexec/fernleaf/fernleaf-gtk",
+      "/usr/libexec/fernleaf/fernleaf-tasks",
       "/usr/share/man/man1/fernleaf.1.gz",
       `/usr/share/applications/${APP_ID}.desktop`,
       ...ICON_SIZES.map((size) => `/usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png`),

@@ -29,6 +29,11 @@ const NOTES: Record<string, string> = {
   "apple.md": "- [ ] lower-case name sorts among the others\n",
   "Banana.md": "- [x] upper-case name\n",
   "No tasks.md": "Just text, and [ ] a box in a paragraph.\n",
+  // The program skips notes without a box before the extractor sees them:
+  // brackets that are almost boxes, and a task whose box ends the file.
+  "Edges/Almost.md": "- [\u00A0] no-break space\n- [\t] tab\n- \uFF3B \uFF3D wide\n- [y] letter\n- [[a]] [\n",
+  "Edges/Last bytes.md": "See [a], [[b]] and [\u00A0].\n\n- [X]",
+  "Edges/Bracket run.md": "[[[ ] after brackets\n\n* [[x] not a task\n* [ ]\t\ttabbed\n",
 };
 
 const root = mkdtempSync(join(tmpdir(), "fernleaf-cli-tasks-"));

@@ -6,6 +6,7 @@
 #include <jsc/jsc.h>
 
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -88,9 +89,20 @@ class PageTaskExtraction final : public TaskExtraction {
   Owned<JSCValue> extract_;
 };
 
+// The engine's last tier, which compiles the hottest functions once more
+// with every optimisation, pays off in pages that run for minutes. A folder's
+// tasks take a second or two, in which its compiler threads burned a third of
+// the program's processor time and won back less: the engine stops a tier
+// below. Set before the first context, once for the process.
+void tune_engine_for_short_runs() {
+  static std::once_flag once;
+  std::call_once(once, [] { jsc_options_set_boolean(JSC_OPTIONS_USE_FTL, FALSE); });
+}
+
 }  // namespace
 
 Result<std::unique_ptr<TaskExtraction>> start_task_extraction() {
+  tune_engine_for_short_runs();
   const EmbeddedAsset* asset = find_asset(task_script_assets(), kScriptPath);
   if (asset == nullptr || asset->path != kScriptPath) return fail("This Fernleaf was built without its task script.");
   auto script = decompress_asset(*asset);
