@@ -17,7 +17,9 @@ const escaped = (text: string) => text.replace(SPECIAL, "\\$&");
  * case need no lower-cased copy of each name and path, which cost most of
  * the ranking of a large folder. (They fold case as JavaScript does, which
  * may differ from the backend's folding in rare letters; only the order
- * depends on it.)
+ * depends on it.) A name is the end of its path, so a path without the text
+ * settles the rank in one test: most results of a large folder match by
+ * their content only.
  */
 function ranker(term: string): (entry: Entry) => number {
   const word = escaped(term);
@@ -25,10 +27,10 @@ function ranker(term: string): (entry: Entry) => number {
   const start = new RegExp(`^${word}`, "iu");
   const anywhere = new RegExp(word, "iu");
   return (entry) => {
+    if (!anywhere.test(entry.path)) return 4;
     const name = entry.name;
     if (start.test(name)) return whole.test(name) ? 0 : 1;
-    if (anywhere.test(name)) return 2;
-    return anywhere.test(entry.path) ? 3 : 4;
+    return anywhere.test(name) ? 2 : 3;
   };
 }
 
@@ -37,9 +39,17 @@ export function byRelevance(entries: readonly Entry[], query: string): Entry[] {
   const term = query.trim();
   if (term === "") return [...entries];
   const rankOf = ranker(term);
-  const ranks: Entry[][] = Array.from({ length: RANKS }, () => []);
-  for (const entry of entries) ranks[rankOf(entry)].push(entry);
-  return ranks.flat();
+  // Each entry is put straight into its place: the ranks are counted first.
+  const ranks = new Uint8Array(entries.length);
+  const places = new Array<number>(RANKS + 1).fill(0);
+  for (let i = 0; i < entries.length; i++) {
+    ranks[i] = rankOf(entries[i]);
+    places[ranks[i] + 1]++;
+  }
+  for (let rank = 1; rank <= RANKS; rank++) places[rank] += places[rank - 1];
+  const ordered = new Array<Entry>(entries.length);
+  for (let i = 0; i < entries.length; i++) ordered[places[ranks[i]]++] = entries[i];
+  return ordered;
 }
 
 /** A text cut where the search's words occur in it (any case), for showing them marked. */
