@@ -29,6 +29,18 @@ const headingInView = (app, scroller, text) =>
     text,
   );
 
+// Whether the Markdown editor's cursor is on the line `text`, scrolled to the top half of the editor.
+const sourceLineInView = (app, text) =>
+  inPage(
+    app,
+    `const scroller = document.querySelector('.editor-panel .cm-scroller');
+     const line = document.querySelector('.editor-panel .cm-activeLine');
+     if (!scroller || !line || line.textContent !== arguments[0] || scroller.scrollTop < 50) return false;
+     const top = line.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+     return top >= -2 && top < scroller.clientHeight / 2;`,
+    text,
+  );
+
 async function ctrlClick(app, element) {
   const origin = { "element-6066-11e4-a52e-4f735466cecf": element };
   await app.session.command("POST", "/actions", {
@@ -137,6 +149,8 @@ describe("links, pictures and properties", () => {
     await click("the plan");
     await waitFor(async () => (await readerPath(app)) === "Projects/Plan B.md", { what: "the relative link's note" });
     await waitFor(() => headingInView(app, ".preview-panel .markdown-preview", "Budget"), { what: "the Budget heading in view" });
+    // The Markdown editor beside the preview goes there too, its cursor on the heading.
+    await waitFor(() => sourceLineInView(app, "## Budget"), { what: "the Budget heading in the Markdown editor" });
     await app.screenshot("links-followed-heading");
 
     await openFile(app, "Start.md");
