@@ -246,6 +246,7 @@ describe("search that ranks", () => {
       "Archive/Callouts reference.md": "# Reference\n",
       "Body.md": "Callouts are boxes.\n",
       "Callouts.md": "# Callouts\n",
+      "Notes on boxes.md": "Callouts hold a note.\n\nNested callouts too.\n",
       "Other.md": "Nothing here.\n",
     });
   });
@@ -260,7 +261,8 @@ describe("search that ranks", () => {
       what: "the search field",
     });
     await app.session.type(field, "callouts");
-    const order = ["Callouts.md", "Archive/Callouts reference.md", "About/Using callouts.md", "Body.md"];
+    // Of the notes that hold it, the one with more matching lines first.
+    const order = ["Callouts.md", "Archive/Callouts reference.md", "About/Using callouts.md", "Notes on boxes.md", "Body.md"];
     await waitFor(async () => JSON.stringify(await cards()) === JSON.stringify(order), { what: "the ranked results" });
     assert.equal(await inPage(app, "return document.querySelector('select[aria-label=\"Sort files\"]').value"), "relevance");
     assert.deepEqual(
@@ -293,7 +295,7 @@ describe("search that ranks", () => {
 
     // Without a search there is nothing to rank by.
     await app.session.click(await app.session.find('button[aria-label="Clear search"]'));
-    await waitFor(async () => (await cards()).length === 5, { what: "all files" });
+    await waitFor(async () => (await cards()).length === 6, { what: "all files" });
     assert.deepEqual(
       await inPage(app, "return [...document.querySelectorAll('select[aria-label=\"Sort files\"] option')].map((o) => o.value)"),
       ["recent", "name"],
