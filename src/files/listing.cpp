@@ -29,6 +29,7 @@ struct Pending {
   uint32_t file = 0;
   bool matched = false;
   std::optional<std::string> snippet;
+  uint32_t matches = 0;  // lines of its text that hold the term
   std::string problem;  // why its text could not be searched
 };
 
@@ -67,7 +68,7 @@ Result<std::string_view> note_text(OpenFolder& folders, std::string_view path, s
   return text_in(file, buffer);
 }
 
-// Reads a note's text and decides whether one of its lines matches.
+// Reads a note's text and counts the lines that match.
 void search_content(const WalkSnapshot& walk, const SearchTerm& term, Pending& pending,
                     OpenFolder& folders, std::string& buffer) {
   const std::string_view path = walk.path(pending.file);
@@ -76,10 +77,11 @@ void search_content(const WalkSnapshot& walk, const SearchTerm& term, Pending& p
     pending.problem = std::string(path) + ": " + text.error();
     return;
   }
-  const auto line = term.first_matching_line(*text);
-  if (!line) return;
+  const auto lines = term.matching_lines(*text);
+  if (!lines) return;
   pending.matched = true;
-  pending.snippet.emplace(first_code_points(trim_white_space(*line), kSnippetLength));
+  pending.snippet.emplace(first_code_points(trim_white_space(lines->first), kSnippetLength));
+  pending.matches = lines->count;
 }
 
 // Searches the notes that need their text read on two threads. Each takes the
@@ -167,7 +169,10 @@ Selection select_files(std::shared_ptr<const WalkSnapshot> shared, const std::fi
   for (uint32_t i : walk.sorted()) {
     if (matched[i] == 0) continue;
     Selection::File& file = selection.files.emplace_back(Selection::File{i, std::nullopt});
-    if (matched[i] == 2) file.snippet = std::move(by_file[i]->snippet);
+    if (matched[i] == 2) {
+      file.snippet = std::move(by_file[i]->snippet);
+      file.matches = by_file[i]->matches;
+    }
   }
   selection.warnings = first_warnings(walk, pending);
   return selection;
@@ -182,7 +187,7 @@ Listing records(const Selection& selection) {
     if (const auto* tie = walk.conflict(file.index)) conflict = ConflictOf{std::string(walk.path(tie->original)), tie->date};
     listing.entries.push_back(Entry{std::string(walk.path(file.index)),
                                     std::string(walk.name(file.index)), walk.modified(file.index),
-                                    file.snippet, std::move(conflict)});
+                                    file.snippet, file.matches, std::move(conflict)});
   }
   listing.warnings = selection.warnings;
   return listing;

@@ -20,7 +20,8 @@ inline constexpr const char* kFolderGone =
     "Your notes folder is no longer available. Reconnect it or choose another folder.";
 
 // What a listing or search selected from a walk: its files in listing order
-// (by lower-cased path), each with the snippet when its text matched, and at
+// (by lower-cased path), each with the snippet and the number of matching
+// lines when its text matched, and at
 // most 10 warnings in the order they arose. Entry records are made from it
 // only when wanted: the reply is written straight to JSON text, and a record
 // per file was the most of a large listing's memory.
@@ -28,6 +29,7 @@ struct Selection {
   struct File {
     uint32_t index = 0;  // in `walk`
     std::optional<std::string> snippet;
+    uint32_t matches = 0;
   };
   std::shared_ptr<const WalkSnapshot> walk;
   std::vector<File> files;

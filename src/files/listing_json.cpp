@@ -29,6 +29,8 @@ void append_entry_json(std::string& out, const WalkSnapshot& walk, const Selecti
   out += ",\"snippet\":";
   if (file.snippet) {
     append_json_string(out, *file.snippet);
+    out += ",\"matches\":";
+    append_number(out, file.matches);
   } else {
     out += "null";
   }

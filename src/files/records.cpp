@@ -20,6 +20,7 @@ nlohmann::ordered_json to_json(const Entry& entry) {
   out["modified"] = entry.modified;
   out["snippet"] =
       entry.snippet ? nlohmann::ordered_json(*entry.snippet) : nlohmann::ordered_json();
+  if (entry.snippet) out["matches"] = entry.matches;
   if (entry.conflict) {
     out["conflict_of"] = entry.conflict->original;
     out["conflict_date"] = entry.conflict->date;

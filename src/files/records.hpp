@@ -28,14 +28,17 @@ struct ConflictOf {
 };
 
 // One listed file. `modified` is in milliseconds since 1970 (0 when unknown or
-// earlier); `snippet` is set only for a match inside the note's text;
-// `conflict` only for a conflict copy whose original is listed too. Its two
-// keys, "conflict_of" and "conflict_date", are left out for every other file.
+// earlier); `snippet` is set only for a match inside the note's text, and
+// `matches`, the number of lines of the text that matched, with it (its key
+// is left out without a snippet); `conflict` only for a conflict copy whose
+// original is listed too. Its two keys, "conflict_of" and "conflict_date",
+// are left out for every other file.
 struct Entry {
   std::string path;
   std::string name;
   uint64_t modified = 0;
   std::optional<std::string> snippet;
+  uint32_t matches = 0;
   std::optional<ConflictOf> conflict;
 };
 

@@ -95,7 +95,8 @@ bool SearchTerm::found_in(std::string_view line) const {
   return to_lower(line).find(term_) != std::string::npos;
 }
 
-std::optional<std::string_view> SearchTerm::scan_lines(std::string_view text) const {
+std::optional<MatchingLines> SearchTerm::scan_lines(std::string_view text) const {
+  std::optional<MatchingLines> found;
   size_t begin = 0;
   while (begin < text.size()) {
     size_t end = text.find('\n', begin);
@@ -106,25 +107,35 @@ std::optional<std::string_view> SearchTerm::scan_lines(std::string_view text) co
       --end;
     }
     const std::string_view line = text.substr(begin, end - begin);
-    if (found_in(line)) return line;
+    if (found_in(line)) {
+      if (!found) found = MatchingLines{line, 0};
+      ++found->count;
+    }
     begin = next;
   }
-  return std::nullopt;
+  return found;
 }
 
-std::optional<std::string_view> SearchTerm::first_matching_line(std::string_view text) const {
+std::optional<MatchingLines> SearchTerm::matching_lines(std::string_view text) const {
   if (empty() || has_line_break_) return std::nullopt;  // no line holds a LF
   // Fast way: for an ASCII term without CR, a case-folded hit in the raw
-  // bytes lies inside one line, and the first hit is in the first matching
-  // line, unless a character before it lower-cases into ASCII.
-  if (ascii_ && term_.find('\r') == std::string::npos) {
-    const size_t hit = find_ascii_folded(text, term_);
-    std::optional<std::string_view> line;
-    if (hit != std::string_view::npos) line = line_around(text, hit);
-    const size_t checked_end =
-        line ? static_cast<size_t>(line->data() + line->size() - text.data()) : text.size();
-    if (!reachable_from_non_ascii_ || !holds_ascii_reachable(text.substr(0, checked_end)))
-      return line;
+  // bytes lies inside one line, and the hits are the matching lines, unless
+  // the text holds a character that lower-cases into ASCII. After a hit the
+  // search goes on from the next line, so that each line counts once.
+  if (ascii_ && term_.find('\r') == std::string::npos &&
+      (!reachable_from_non_ascii_ || !holds_ascii_reachable(text))) {
+    std::optional<MatchingLines> found;
+    size_t from = 0;
+    while (from < text.size()) {
+      const size_t hit = find_ascii_folded(text.substr(from), term_);
+      if (hit == std::string_view::npos) break;
+      if (!found) found = MatchingLines{line_around(text, from + hit), 0};
+      ++found->count;
+      const size_t end = text.find('\n', from + hit + term_.size());
+      if (end == std::string_view::npos) break;
+      from = end + 1;
+    }
+    return found;
   }
   return scan_lines(text);
 }

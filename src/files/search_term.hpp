@@ -4,11 +4,20 @@
 // the term is sought case-insensitively in the raw bytes wherever that provably gives the same
 // answer as lower-casing first, and the Unicode lower-casing runs only on the lines that need it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace fernleaf::files {
+
+// The lines of a text that match a term: the first as stored (not
+// lower-cased, not trimmed) and how many there are. Lines end at LF; a CR
+// directly before the LF is not part of the line.
+struct MatchingLines {
+  std::string_view first;
+  uint32_t count = 0;
+};
 
 class SearchTerm {
  public:
@@ -18,15 +27,14 @@ class SearchTerm {
   bool empty() const { return term_.empty(); }
   const std::string& text() const { return term_; }
 
-  // The first line of `text` whose lower-cased form contains the term, as
-  // stored (not lower-cased, not trimmed). Lines end at LF; a CR directly
-  // before the LF is not part of the line.
-  std::optional<std::string_view> first_matching_line(std::string_view text) const;
+  // The lines of `text` whose lower-cased form contains the term; nothing
+  // when none does.
+  std::optional<MatchingLines> matching_lines(std::string_view text) const;
 
  private:
   // Whether `line`, once lower-cased, contains the term.
   bool found_in(std::string_view line) const;
-  std::optional<std::string_view> scan_lines(std::string_view text) const;
+  std::optional<MatchingLines> scan_lines(std::string_view text) const;
 
   std::string term_;
   bool ascii_ = true;

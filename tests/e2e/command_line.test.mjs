@@ -68,7 +68,7 @@ describe("fernleaf list, search and tasks from a terminal", () => {
       {
         args: ["search", "NOTES", "garden", "--json"],
         out: [JSON.stringify({ path: "Work/Budget.md", name: "Budget.md", kind: "markdown",
-          modified: Date.parse(FILES[2][2]), snippet: "Budget for the garden" })],
+          modified: Date.parse(FILES[2][2]), snippet: "Budget for the garden", matches: 1 })],
       },
       // Matched by the path: no line to show. The copy is found, and says whose copy it is.
       { args: ["search", "NOTES", "plan"], out: ["Plan.md", `${COPY} (conflict copy of Plan.md \u00B7 2024-01-06)`] },

@@ -29,6 +29,18 @@ const headingInView = (app, scroller, text) =>
     text,
   );
 
+// Whether the Markdown editor's cursor is on the line `text`, scrolled to the top half of the editor.
+const sourceLineInView = (app, text) =>
+  inPage(
+    app,
+    `const scroller = document.querySelector('.editor-panel .cm-scroller');
+     const line = document.querySelector('.editor-panel .cm-activeLine');
+     if (!scroller || !line || line.textContent !== arguments[0] || scroller.scrollTop < 50) return false;
+     const top = line.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+     return top >= -2 && top < scroller.clientHeight / 2;`,
+    text,
+  );
+
 async function ctrlClick(app, element) {
   const origin = { "element-6066-11e4-a52e-4f735466cecf": element };
   await app.session.command("POST", "/actions", {
@@ -137,6 +149,8 @@ describe("links, pictures and properties", () => {
     await click("the plan");
     await waitFor(async () => (await readerPath(app)) === "Projects/Plan B.md", { what: "the relative link's note" });
     await waitFor(() => headingInView(app, ".preview-panel .markdown-preview", "Budget"), { what: "the Budget heading in view" });
+    // The Markdown editor beside the preview goes there too, its cursor on the heading.
+    await waitFor(() => sourceLineInView(app, "## Budget"), { what: "the Budget heading in the Markdown editor" });
     await app.screenshot("links-followed-heading");
 
     await openFile(app, "Start.md");
@@ -232,6 +246,7 @@ describe("search that ranks", () => {
       "Archive/Callouts reference.md": "# Reference\n",
       "Body.md": "Callouts are boxes.\n",
       "Callouts.md": "# Callouts\n",
+      "Notes on boxes.md": "Callouts hold a note.\n\nNested callouts too.\n",
       "Other.md": "Nothing here.\n",
     });
   });
@@ -246,7 +261,8 @@ describe("search that ranks", () => {
       what: "the search field",
     });
     await app.session.type(field, "callouts");
-    const order = ["Callouts.md", "Archive/Callouts reference.md", "About/Using callouts.md", "Body.md"];
+    // Of the notes that hold it, the one with more matching lines first.
+    const order = ["Callouts.md", "Archive/Callouts reference.md", "About/Using callouts.md", "Notes on boxes.md", "Body.md"];
     await waitFor(async () => JSON.stringify(await cards()) === JSON.stringify(order), { what: "the ranked results" });
     assert.equal(await inPage(app, "return document.querySelector('select[aria-label=\"Sort files\"]').value"), "relevance");
     assert.deepEqual(
@@ -279,7 +295,7 @@ describe("search that ranks", () => {
 
     // Without a search there is nothing to rank by.
     await app.session.click(await app.session.find('button[aria-label="Clear search"]'));
-    await waitFor(async () => (await cards()).length === 5, { what: "all files" });
+    await waitFor(async () => (await cards()).length === 6, { what: "all files" });
     assert.deepEqual(
       await inPage(app, "return [...document.querySelectorAll('select[aria-label=\"Sort files\"] option')].map((o) => o.value)"),
       ["recent", "name"],

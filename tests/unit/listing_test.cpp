@@ -210,7 +210,7 @@ TEST(ListNotes, FailsOnlyWhenTheFolderIsGone) {
   }
 }
 
-TEST(SearchNotes, MatchesPathsOrTheFirstMatchingLine) {
+TEST(SearchNotes, MatchesPathsOrTheFirstMatchingLineWithTheCountOfMatchingLines) {
   TempFolder root;
   root.write("Projects/PLAN.md", "nothing here");
   root.write("Ideas.md", "# Ideas\r\n  Our plan for Q3\r\nplan B\n");
@@ -232,6 +232,9 @@ TEST(SearchNotes, MatchesPathsOrTheFirstMatchingLine) {
   EXPECT_EQ(find(listing, "Ideas.md")->snippet, "Our plan for Q3");
   EXPECT_EQ(find(listing, "Later.md")->snippet, "the PLAN at last");
   EXPECT_EQ(find(listing, "Word.md")->snippet, "planet? no: p l a n");
+  // How many lines of the text matched: "plan B" is the second in Ideas.md.
+  EXPECT_EQ(find(listing, "Ideas.md")->matches, 2u);
+  EXPECT_EQ(find(listing, "Later.md")->matches, 1u);
   EXPECT_GT(find(listing, "Ideas.md")->modified, 0u);
   EXPECT_TRUE(listing.warnings.empty());
 }

@@ -35,25 +35,31 @@ TEST(FindAsciiFolded, FindsTheFirstCaseInsensitiveOccurrence) {
   }
 }
 
-TEST(SearchTerm, FindsTheFirstMatchingLineAsStored) {
+TEST(SearchTerm, FindsTheFirstMatchingLineAsStoredAndCountsTheMatchingLines) {
   struct Case {
     std::string query, text;
     std::optional<std::string> line;
+    uint32_t count = 0;
   } cases[] = {
-      {"  Plan\t", "intro\r\n  Our PLAN\r\nplan again\n", "  Our PLAN"},
+      {"  Plan\t", "intro\r\n  Our PLAN\r\nplan again\n", "  Our PLAN", 2},
       {"plan", "no\nmatch\n", std::nullopt},
-      {"last", "first\nthe LAST line", "the LAST line"},
-      {"end", "lone\rCR end\r", "lone\rCR end\r"},  // a CR not before LF stays
+      {"last", "first\nthe LAST line", "the LAST line", 1},
+      {"end", "lone\rCR end\r", "lone\rCR end\r", 1},  // a CR not before LF stays
       {"", "anything", std::nullopt},
-      {"ünï", "plain\nÜNÏCODE\n", "ÜNÏCODE"},
+      {"ünï", "plain\nÜNÏCODE\n", "ÜNÏCODE", 1},
       {"ünï", "plain ascii only\n", std::nullopt},
-      {"kit", "\u212AIT first\nkit\n", "\u212AIT first"},  // KELVIN SIGN lower-cases to k
-      {"kit", "kit first\n\u212AIT\n", "kit first"},
+      {"ünï", "ÜNÏ and ünï\nplain\nünï at the end", "ÜNÏ and ünï", 2},
+      {"kit", "\u212AIT first\nkit\n", "\u212AIT first", 2},  // KELVIN SIGN lower-cases to k
+      {"kit", "kit first\n\u212AIT\n", "kit first", 2},
+      // A line with several hits counts once; a hit that ends its line or the text counts too.
+      {"ab", "abab AB\nnone\nxab\nab", "abab AB", 3},
+      {"ab", "x\n\nAB\r\n\r\nab\r\n", "AB", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query + " in " + c.text);
-    const auto line = SearchTerm(c.query).first_matching_line(c.text);
-    EXPECT_EQ(line ? std::optional<std::string>(*line) : std::nullopt, c.line);
+    const auto lines = SearchTerm(c.query).matching_lines(c.text);
+    EXPECT_EQ(lines ? std::optional<std::string>(lines->first) : std::nullopt, c.line);
+    EXPECT_EQ(lines ? lines->count : 0u, c.count);
   }
 }
 

@@ -6,13 +6,9 @@ import type { Entry } from "./records";
 
 /** `entries` in the same order, but each copy moved right under its original when that is listed too; `entries` itself when it holds no copy. */
 export function copiesUnderOriginals(entries: Entry[]): Entry[] {
-  const listed = new Set<string>();
-  let copies = 0;
-  for (const entry of entries) {
-    listed.add(entry.path);
-    if (entry.conflict_of !== undefined) copies++;
-  }
-  if (copies === 0) return entries;
+  // Most lists hold no copy: they are returned before a set of every path is made.
+  if (!entries.some((entry) => entry.conflict_of !== undefined)) return entries;
+  const listed = new Set(entries.map((entry) => entry.path));
   const under = new Map<string, Entry[]>();
   for (const entry of entries) {
     if (entry.conflict_of === undefined || !listed.has(entry.conflict_of)) continue;

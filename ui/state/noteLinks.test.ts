@@ -63,17 +63,22 @@ describe("following links and drawing pictures", () => {
     expect(documents.getSnapshot().note?.path).toBe("Projects/Plan.md");
   });
 
-  it("scrolls the open note to a followed heading once a view can show it", async () => {
-    const shown: string[] = [];
-    let ready = false;
-    const stop = links.revealHeadings((heading) => ready && shown.push(heading) > 0);
+  it("scrolls each view of the open note to a followed heading, once, as soon as it can show it", async () => {
+    const editor: string[] = [];
+    const preview: string[] = [];
+    let previewReady = false;
+    const stops = [
+      links.revealHeadings((heading) => editor.push(heading) > 0),
+      links.revealHeadings((heading) => previewReady && preview.push(heading) > 0),
+    ];
     links.follow(pathAddressOf("#Budget")!);
     await vi.advanceTimersByTimeAsync(200);
-    expect(shown).toEqual([]);
-    ready = true;
+    expect([editor, preview]).toEqual([["Budget"], []]);
+    previewReady = true;
     await vi.advanceTimersByTimeAsync(100);
-    expect(shown).toEqual(["Budget"]);
-    stop();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([editor, preview]).toEqual([["Budget"], ["Budget"]]);
+    for (const stop of stops) stop();
   });
 
   it("reads a picture once through the store, and never what is not a listed image", async () => {

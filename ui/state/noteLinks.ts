@@ -14,7 +14,7 @@ import type { WorkspaceStore } from "./workspaceStore";
 export type Picture = { readonly src: string } | { readonly missing: string };
 
 /**
- * Scrolls the view that shows the open note to a heading; true once done. Each
+ * Scrolls a view that shows the open note to a heading; true once done. Each
  * editor and preview registers one while it shows the note.
  */
 export type HeadingRevealer = (heading: string) => boolean;
@@ -128,13 +128,17 @@ export class NoteLinks implements LinkHost {
     return () => this.revealers.delete(revealer);
   }
 
-  // The opened note's view may still be drawing it: the heading is looked for until it shows.
+  // The opened note's views may still be drawing it: the heading is looked
+  // for until each view that shows the note (the editor and the preview
+  // beside it) has scrolled to it, once.
   private reveal(heading: string): void {
     clearTimeout(this.revealTimer);
     const until = Date.now() + REVEAL_WAIT_MS;
+    const done = new Set<HeadingRevealer>();
     const attempt = () => {
-      for (const revealer of this.revealers) if (revealer(heading)) return;
-      if (Date.now() < until) this.revealTimer = setTimeout(attempt, REVEAL_STEP_MS);
+      for (const revealer of this.revealers) if (!done.has(revealer) && revealer(heading)) done.add(revealer);
+      const waiting = [...this.revealers].some((revealer) => !done.has(revealer));
+      if ((waiting || done.size === 0) && Date.now() < until) this.revealTimer = setTimeout(attempt, REVEAL_STEP_MS);
     };
     attempt();
   }

@@ -26,7 +26,10 @@ export interface Entry {
   readonly kind: DocumentKind;
   /** Milliseconds since the epoch; 0 when unknown. */
   readonly modified: number;
+  /** A search's first matching line of the note's text; null when the text was not what matched. */
   readonly snippet: string | null;
+  /** With a snippet: how many lines of the note's text matched. */
+  readonly matches?: number;
   /** A sync tool's conflict copy: the listed file it is a copy of. */
   readonly conflict_of?: string;
   /** The day the copy was made, "YYYY-MM-DD", with `conflict_of`. */

@@ -4,11 +4,12 @@ import { visibleEntries } from "./documentOrder";
 import type { Entry } from "./records";
 import { byRelevance, markedPieces, queryWords } from "./searchRelevance";
 
-const entry = (path: string, snippet: string | null = null, modified = 0): Entry => ({
+const entry = (path: string, snippet: string | null = null, matches?: number): Entry => ({
   path,
   name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
+  modified: 0,
   snippet,
+  ...(matches === undefined ? {} : { matches }),
   kind: documentKind(path) ?? "markdown",
 });
 const paths = (list: readonly Entry[]) => list.map((e) => e.path);
@@ -47,6 +48,18 @@ describe("search relevance", () => {
       },
     ];
     for (const c of cases) expect(paths(byRelevance(c.from, c.query)), c.query).toEqual(c.order);
+  });
+
+  it("puts the content matches with more matching lines first, equal ones in the listing's order", () => {
+    const found = [
+      entry("A.md", "one callout", 1),
+      entry("B.md", "callout", 4),
+      entry("C.md", "callout", 2),
+      entry("Callout.md"),
+      entry("D.md", "callout", 4),
+      entry("E.md", "callout", 1),
+    ];
+    expect(paths(byRelevance(found, "callout"))).toEqual(["Callout.md", "B.md", "D.md", "C.md", "A.md", "E.md"]);
   });
 
   it("keeps the listing's order without a search text, and when relevance is not the chosen order", () => {

@@ -1,12 +1,12 @@
 // How well a listed file answers a search: the search text in the file's
 // name first (the whole name, then its start, then anywhere in it), then in
-// its path, then the files that matched by their content. The listing does
-// not say how many lines of a note matched, so within each rank files keep
-// the listing's own order. The backend matches the whole text, trimmed, in
-// any case; so does the ranking.
+// its path, then the files that matched by their content, those with more
+// matching lines first. Equal files keep the listing's own order. The
+// backend matches the whole text, trimmed, in any case; so does the ranking.
 import type { Entry } from "./records";
 
-const RANKS = 5;
+// The name whole, its start, anywhere in it, the path: below those, the content.
+const BY_CONTENT = 4;
 
 const SPECIAL = /[.*+?^${}()|[\]\\]/g;
 
@@ -17,7 +17,9 @@ const escaped = (text: string) => text.replace(SPECIAL, "\\$&");
  * case need no lower-cased copy of each name and path, which cost most of
  * the ranking of a large folder. (They fold case as JavaScript does, which
  * may differ from the backend's folding in rare letters; only the order
- * depends on it.)
+ * depends on it.) A name is the end of its path, so a path without the text
+ * settles the rank in one test: most results of a large folder match by
+ * their content only.
  */
 function ranker(term: string): (entry: Entry) => number {
   const word = escaped(term);
@@ -25,10 +27,10 @@ function ranker(term: string): (entry: Entry) => number {
   const start = new RegExp(`^${word}`, "iu");
   const anywhere = new RegExp(word, "iu");
   return (entry) => {
+    if (!anywhere.test(entry.path)) return BY_CONTENT;
     const name = entry.name;
     if (start.test(name)) return whole.test(name) ? 0 : 1;
-    if (anywhere.test(name)) return 2;
-    return anywhere.test(entry.path) ? 3 : 4;
+    return anywhere.test(name) ? 2 : 3;
   };
 }
 
@@ -37,9 +39,25 @@ export function byRelevance(entries: readonly Entry[], query: string): Entry[] {
   const term = query.trim();
   if (term === "") return [...entries];
   const rankOf = ranker(term);
-  const ranks: Entry[][] = Array.from({ length: RANKS }, () => []);
-  for (const entry of entries) ranks[rankOf(entry)].push(entry);
-  return ranks.flat();
+  // Each entry gets a place key (its rank; for a content match, one key per
+  // number of matching lines, more lines first) and is put straight into its
+  // place once the keys are counted: no comparison sort.
+  const keys = new Uint32Array(entries.length);
+  const lineCounts = new Set<number>();
+  for (let i = 0; i < entries.length; i++) {
+    keys[i] = rankOf(entries[i]);
+    if (keys[i] === BY_CONTENT) lineCounts.add(entries[i].matches ?? 0);
+  }
+  const contentKey = new Map([...lineCounts].sort((a, b) => b - a).map((count, at) => [count, BY_CONTENT + at]));
+  const places = new Array<number>(BY_CONTENT + lineCounts.size + 1).fill(0);
+  for (let i = 0; i < entries.length; i++) {
+    if (keys[i] === BY_CONTENT) keys[i] = contentKey.get(entries[i].matches ?? 0)!;
+    places[keys[i] + 1]++;
+  }
+  for (let key = 1; key < places.length; key++) places[key] += places[key - 1];
+  const ordered = new Array<Entry>(entries.length);
+  for (let i = 0; i < entries.length; i++) ordered[places[keys[i]]++] = entries[i];
+  return ordered;
 }
 
 /** A text cut where the search's words occur in it (any case), for showing them marked. */

@@ -149,7 +149,9 @@ export function sameEntries(a: readonly Entry[], b: readonly Entry[]): boolean {
   for (let i = 0; i < a.length; i++) {
     const x = a[i];
     const y = b[i];
-    if (x.path !== y.path || x.modified !== y.modified || x.name !== y.name || x.snippet !== y.snippet) return false;
+    if (x.path !== y.path || x.modified !== y.modified || x.name !== y.name || x.snippet !== y.snippet || x.matches !== y.matches) {
+      return false;
+    }
   }
   return true;
 }

@@ -5,8 +5,10 @@ import { FindBar } from "../find/FindBar";
 import { FindController } from "../find/findController";
 import { ChangeReporter } from "./changeReporter";
 import { SourceFindTarget } from "./sourceFind";
+import { revealHeadingInSource } from "./sourceHeadings";
 import { sourceEditorExtensions } from "./sourceEditorExtensions";
 import { changedRange, type TextEdit } from "../../notes/textChange";
+import type { LinkHost } from "../../state/noteLinks";
 
 export interface SourceEditorProps {
   /** The store's draft, already normalised. */
@@ -16,13 +18,15 @@ export interface SourceEditorProps {
   onChange: (text: string, edit: TextEdit | null) => void;
   /** Lets the store take changes not passed on yet before it saves or closes the note; returns the release. */
   holdEdits?: (flush: () => void) => () => void;
+  /** Scrolls to the heading a followed link names. */
+  links?: LinkHost;
 }
 
 /**
  * The Markdown source editor. The store's text is the source of truth: the
  * editor reports each change and takes in text that differs from its own.
  */
-export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEditorProps) {
+export function SourceEditor({ text, disabled, onChange, holdEdits, links }: SourceEditorProps) {
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
   const latestOnChange = useRef(onChange);
@@ -95,6 +99,11 @@ export function SourceEditor({ text, disabled, onChange, holdEdits }: SourceEdit
       applyingOutsideUpdate.current = false;
     }
   }, [text]);
+
+  useLayoutEffect(
+    () => links?.revealHeadings((heading) => !!view.current && revealHeadingInSource(view.current, heading)),
+    [links],
+  );
 
   useEffect(() => {
     view.current?.dispatch({ effects: editability.reconfigure(EditorView.editable.of(!disabled)) });

@@ -3,20 +3,13 @@
 // the editable content. Only what is drawn is marked.
 
 import { syntaxTree } from "@codemirror/language";
-import { RangeSetBuilder, type Text } from "@codemirror/state";
+import { RangeSetBuilder } from "@codemirror/state";
 import { Decoration, type DecorationSet, type EditorView, ViewPlugin, type ViewUpdate } from "@codemirror/view";
-import { splitFrontMatter } from "../../notes/frontMatter";
+import { frontMatterLength } from "./frontMatterLength";
 
 const NOT_PROSE = new Set(["FencedCode", "CodeBlock", "InlineCode", "URL", "Autolink", "HTMLBlock", "HTMLTag", "CommentBlock"]);
 
-// Front matter longer than this is not looked for (a note would not hold one).
-const FRONT_MATTER_REACH = 65536;
-
 const notChecked = Decoration.mark({ attributes: { spellcheck: "false" } });
-
-function frontMatterLength(doc: Text): number {
-  return splitFrontMatter(doc.sliceString(0, Math.min(doc.length, FRONT_MATTER_REACH))).prefix.length;
-}
 
 function exclusions(view: EditorView): DecorationSet {
   const builder = new RangeSetBuilder<Decoration>();

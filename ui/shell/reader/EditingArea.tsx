@@ -39,7 +39,7 @@ export function EditingArea() {
               links={links}
             />
           ) : (
-            <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} holdEdits={holdEdits} />
+            <SourceEditor key={editorKey} text={text} disabled={busy} onChange={edit} holdEdits={holdEdits} links={links} />
           )}
         </section>
         {previewShown && (
