@@ -1,27 +1,20 @@
 import { describe, expect, it } from "vitest";
-import { documentKind } from "../notes/documentKind";
 import { visibleEntries } from "./documentOrder";
 import type { Entry } from "./records";
 import { byRelevance, markedPieces, queryWords } from "./searchRelevance";
+import { entry } from "./testing/listedEntry";
 
-const entry = (path: string, snippet: string | null = null, modified = 0): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet,
-  kind: documentKind(path) ?? "markdown",
-});
 const paths = (list: readonly Entry[]) => list.map((e) => e.path);
 
 describe("search relevance", () => {
   // In the listing's order (by path), as the backend sends a search's results.
   const results = [
-    entry("Callout-ja/Übersicht.md", "Ein Callout"),
+    entry("Callout-ja/Übersicht.md", 0, { snippet: "Ein Callout" }),
     entry("Callouts/Index.md"),
     entry("Guides/Using callouts.md"),
     entry("Guides/callout.md"),
     entry("Reference/Callouts.md"),
-    entry("Reference/Formatting.md", "Use a callout to"),
+    entry("Reference/Formatting.md", 0, { snippet: "Use a callout to" }),
     entry("Reference/callouts-advanced.md"),
   ];
 

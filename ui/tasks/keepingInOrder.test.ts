@@ -1,24 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // The file actions with the stores they change, the task list among them:
 // each command's answer reaches the open note, the lists and the tasks.
-import { documentKind } from "../notes/documentKind";
 import { DocumentStore } from "../state/documentStore";
 import { FileActions } from "../state/fileActions";
 import { followDocuments } from "../state/followDocuments";
 import { readPreferences } from "../state/preferences";
-import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { UNDO_SHOWN_MS, UndoNotice } from "../state/undoNotice";
 import { WorkspaceStore } from "../state/workspaceStore";
 import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
+import { entry } from "../state/testing/listedEntry";
 
-const entry = (path: string, modified = 1000): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
 
 let api: FakeNotesApi;
 let documents: DocumentStore;

@@ -1,18 +1,10 @@
-import { documentKind } from "../notes/documentKind";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskScanner } from "./taskScanner";
+import { entry } from "../state/testing/listedEntry";
 
 const FOLDER = "/home/ada/Notes";
 
-const entry = (path: string, modified = 1000): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
 
 let api: FakeNotesApi;
 let scanner: TaskScanner;
