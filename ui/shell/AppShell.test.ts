@@ -47,7 +47,6 @@ class FakeBridge implements ShellBridge {
   }
 }
 
-
 let container: HTMLDivElement;
 let root: Root;
 let api: FakeNotesApi;

@@ -9,7 +9,6 @@ import { FakeNotesApi } from "./testing/fakeNotesApi";
 import { WorkspaceStore } from "./workspaceStore";
 import { entry } from "./testing/listedEntry";
 
-
 let api: FakeNotesApi;
 let documents: DocumentStore;
 let workspace: WorkspaceStore;

@@ -12,7 +12,6 @@ import { entry } from "./testing/listedEntry";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-
 let api: FakeNotesApi;
 let documents: DocumentStore;
 let workspace: WorkspaceStore;

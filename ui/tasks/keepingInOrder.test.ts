@@ -11,7 +11,6 @@ import { WorkspaceStore } from "../state/workspaceStore";
 import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
 import { entry } from "../state/testing/listedEntry";
 
-
 let api: FakeNotesApi;
 let documents: DocumentStore;
 let workspace: WorkspaceStore;

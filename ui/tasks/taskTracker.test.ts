@@ -10,7 +10,6 @@ import { entry } from "../state/testing/listedEntry";
 const FOLDER = "/home/ada/Notes";
 const WORK = "/home/ada/Work";
 
-
 class FakeBridge {
   readonly handlers = new Map<string, (payload: unknown) => void>();
   listen = (event: string, handler: (payload: unknown) => void) => {
