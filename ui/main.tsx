@@ -31,10 +31,7 @@ const tasks = new TaskTracker(api, documents, SCAN_DELAY_MS, undo);
 const workspace = new WorkspaceStore(api, documents, storage, readPreferences(storage), tasks);
 const files = new FileActions(api, documents, workspace, tasks, undo);
 const links = new NoteLinks(api, documents, workspace);
-const conflicts = new ConflictResolution(api, documents, undo, {
-  open: (path) => workspace.openPath(path),
-  relist: () => workspace.refreshFile(),
-});
+const conflicts = new ConflictResolution(api, documents, files, undo, { open: (path) => workspace.openPath(path) });
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -2,7 +2,6 @@
 import { ConflictResolution } from "../state/conflictResolution";
 import { FileActions } from "../state/fileActions";
 import { UndoNotice } from "../state/undoNotice";
-import { documentKind } from "../notes/documentKind";
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -10,11 +9,11 @@ import { AppShell } from "./AppShell";
 import type { CloseRequestEvent, ShellBridge } from "../state/bridge";
 import { DocumentStore } from "../state/documentStore";
 import { createNotesApi, type NotesApi } from "../state/notesApi";
-import type { Entry } from "../state/records";
 import { readPreferences } from "../state/preferences";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { WorkspaceStore } from "../state/workspaceStore";
 import { SCAN_DELAY_MS, TaskTracker } from "../tasks/taskTracker";
+import { entry } from "../state/testing/listedEntry";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 // jsdom lays nothing out; the editor's measuring only needs the method to exist.
@@ -47,14 +46,6 @@ class FakeBridge implements ShellBridge {
     for (const handler of this.handlers.get(event) ?? []) handler(payload);
   }
 }
-
-const entry = (path: string, modified: number): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
 
 let container: HTMLDivElement;
 let root: Root;
@@ -96,10 +87,7 @@ async function start(options: { api?: NotesApi; bridge?: ShellBridge } = {}): Pr
   const tasks = new TaskTracker(options.api ?? api, store, SCAN_DELAY_MS, undo);
   const workspace = new WorkspaceStore(options.api ?? api, store, null, readPreferences(null), tasks);
   const files = new FileActions(options.api ?? api, store, workspace, tasks, undo);
-  const conflicts = new ConflictResolution(options.api ?? api, store, undo, {
-    open: (path) => workspace.openPath(path),
-    relist: () => workspace.refreshFile(),
-  });
+  const conflicts = new ConflictResolution(options.api ?? api, store, files, undo, { open: (path) => workspace.openPath(path) });
   const props = { documents: store, workspace, tasks, files, undo, conflicts, bridge: "bridge" in options ? options.bridge : bridge };
   act(() => root.render(createElement(AppShell, props)));
   await settle();

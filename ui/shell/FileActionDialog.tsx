@@ -1,8 +1,9 @@
 import { FolderInput, FolderPlus, PencilLine, Trash2 } from "lucide-react";
-import { useEffect, useId, useLayoutEffect, useMemo, useRef, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, type ReactNode } from "react";
 import { isAtOrBelow, lastSegment } from "../notes/movedPath";
 import type { FileDialog } from "../state/fileActions";
-import { focusNameField, trapTab } from "./dialogFocus";
+import { focusNameField } from "./dialogFocus";
+import { CancelAndSubmit, DialogFrame } from "./DialogFrame";
 import { folderOptions } from "./files/folderTree";
 import { useFileActions, useStores, useWorkspace } from "./stores";
 
@@ -75,20 +76,8 @@ function useDestinations(dialog: FileDialog | null): string[] {
 /** The dialogs of renaming, moving, deleting and making folders; mounted afresh for each opening. */
 function FileActionForm({ dialog, working, children }: { dialog: FileDialog; working: boolean; children?: ReactNode }) {
   const { files, workspace } = useStores();
-  const titleId = useId();
-  const textId = useId();
   const form = useRef<HTMLFormElement>(null);
   const { title, text, submit } = wording(dialog);
-
-  // Closing gives the focus back to where it was; when that is gone (the card of a renamed
-  // or deleted file), the file list takes it, on the file under its new name or the next one.
-  useLayoutEffect(() => {
-    const before = document.activeElement;
-    return () => {
-      if (before instanceof HTMLElement && before !== document.body && before.isConnected) before.focus();
-      else workspace.requestFocus("files");
-    };
-  }, [workspace]);
 
   useEffect(() => {
     const element = form.current;
@@ -98,51 +87,28 @@ function FileActionForm({ dialog, working, children }: { dialog: FileDialog; wor
   }, []);
 
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) files.cancel();
-      }}
-    >
-      <form
-        ref={form}
-        className="modal"
-        role={dialog.kind === "delete" ? "alertdialog" : "dialog"}
-        aria-modal="true"
-        aria-labelledby={titleId}
-        aria-describedby={textId}
-        onKeyDown={(event) => {
-          if (event.key === "Escape") {
-            event.preventDefault();
-            files.cancel();
-            return;
-          }
-          trapTab(event);
-        }}
-        onSubmit={(event) => {
+    <DialogFrame
+      formRef={form}
+      role={dialog.kind === "delete" ? "alertdialog" : "dialog"}
+      icon={<DialogIcon dialog={dialog} />}
+      title={title}
+      text={text}
+      error={dialog.error}
+      dismiss={() => files.cancel()}
+      submit={() => void files.submit()}
+      onKeyDown={(event) => {
+        if (event.key === "Escape") {
           event.preventDefault();
-          void files.submit();
-        }}
-      >
-        <DialogIcon dialog={dialog} />
-        <h2 id={titleId}>{title}</h2>
-        <p id={textId}>{text}</p>
-        {children}
-        {dialog.error !== "" && (
-          <p className="modal-error" role="alert">
-            {dialog.error}
-          </p>
-        )}
-        <div className="modal-actions">
-          <button type="button" disabled={working} onClick={() => files.cancel()}>
-            Cancel
-          </button>
-          <button type="submit" className={dialog.kind === "delete" ? "primary-button danger" : "primary-button"} disabled={working}>
-            {working ? "Working…" : submit}
-          </button>
-        </div>
-      </form>
-    </div>
+          files.cancel();
+        }
+      }}
+      // When what had the focus is gone (the card of a renamed or deleted file), the
+      // file list takes it, on the file under its new name or the next one.
+      focusLost={() => workspace.requestFocus("files")}
+      actions={<CancelAndSubmit label={submit} working={working} cancel={() => files.cancel()} danger={dialog.kind === "delete"} />}
+    >
+      {children}
+    </DialogFrame>
   );
 }
 

@@ -1,6 +1,7 @@
 import { FilePlus } from "lucide-react";
-import { useCallback, useEffect, useId, useLayoutEffect, useRef } from "react";
-import { focusNameField, trapTab } from "./dialogFocus";
+import { useCallback, useEffect, useRef } from "react";
+import { focusNameField } from "./dialogFocus";
+import { CancelAndSubmit, DialogFrame } from "./DialogFrame";
 import { ShortcutSheet } from "./ShortcutSheet";
 import type { Dialog } from "../state/pages";
 import { useDocument, useStores, useWorkspace } from "./stores";
@@ -42,20 +43,10 @@ export interface NoteDialogProps {
 
 /** The new-note, save-copy and reload dialogs; mounted afresh for each opening. */
 export function NoteDialog({ dialog, focusClaimed, name, error, busy, setName, cancel, submit }: NoteDialogProps) {
-  const titleId = useId();
   const field = useRef<HTMLInputElement>(null);
   const cancelButton = useRef<HTMLButtonElement>(null);
   const { title, text, submit: submitLabel } = DIALOGS[dialog];
   const hasName = dialog === "new" || dialog === "copy";
-
-  // Closing gives the focus back to where it was before the dialog opened.
-  useLayoutEffect(() => {
-    const before = document.activeElement;
-    return () => {
-      if (focusClaimed?.()) return;
-      if (before instanceof HTMLElement && before !== document.body && before.isConnected) before.focus();
-    };
-  }, [focusClaimed]);
 
   useEffect(() => {
     if (hasName && field.current) focusNameField(field.current);
@@ -63,55 +54,33 @@ export function NoteDialog({ dialog, focusClaimed, name, error, busy, setName, c
   }, [hasName]);
 
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget && !busy) cancel();
+    <DialogFrame
+      icon={<FilePlus className="modal-icon" size={26} aria-hidden="true" />}
+      title={title}
+      text={text}
+      error={error}
+      dismiss={() => {
+        if (!busy) cancel();
       }}
+      submit={submit}
+      focusClaimed={focusClaimed}
+      actions={<CancelAndSubmit label={submitLabel} working={busy} cancel={cancel} cancelRef={cancelButton} />}
     >
-      <form
-        className="modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        onKeyDown={trapTab}
-        onSubmit={(event) => {
-          event.preventDefault();
-          submit();
-        }}
-      >
-        <FilePlus className="modal-icon" size={26} aria-hidden="true" />
-        <h2 id={titleId}>{title}</h2>
-        <p>{text}</p>
-        {hasName && (
-          <label>
-            <span className="modal-label">Note name</span>
-            <input
-              spellCheck={false}
-              ref={field}
-              value={name}
-              placeholder="Untitled.md"
-              autoComplete="off"
-              disabled={busy}
-              onChange={(event) => setName(event.target.value)}
-            />
-          </label>
-        )}
-        {error !== "" && (
-          <p className="modal-error" role="alert">
-            {error}
-          </p>
-        )}
-        <div className="modal-actions">
-          <button ref={cancelButton} type="button" disabled={busy} onClick={cancel}>
-            Cancel
-          </button>
-          <button type="submit" className="primary-button" disabled={busy}>
-            {busy ? "Working…" : submitLabel}
-          </button>
-        </div>
-      </form>
-    </div>
+      {hasName && (
+        <label>
+          <span className="modal-label">Note name</span>
+          <input
+            spellCheck={false}
+            ref={field}
+            value={name}
+            placeholder="Untitled.md"
+            autoComplete="off"
+            disabled={busy}
+            onChange={(event) => setName(event.target.value)}
+          />
+        </label>
+      )}
+    </DialogFrame>
   );
 }
 

@@ -1,6 +1,6 @@
 import { Keyboard } from "lucide-react";
-import { useEffect, useId, useLayoutEffect, useRef } from "react";
-import { trapTab } from "./dialogFocus";
+import { useEffect, useRef } from "react";
+import { DialogFrame } from "./DialogFrame";
 
 /** Every keyboard shortcut of the window, as the sheet lists them. */
 export const SHORTCUTS: ReadonlyArray<{ keys: string; does: string }> = [
@@ -20,53 +20,32 @@ export const SHORTCUTS: ReadonlyArray<{ keys: string; does: string }> = [
 
 /** The shortcut sheet (Ctrl+/), a dialog in the look of the others. */
 export function ShortcutSheet({ close }: { close: () => void }) {
-  const titleId = useId();
   const closeButton = useRef<HTMLButtonElement>(null);
-
-  useLayoutEffect(() => {
-    const before = document.activeElement;
-    return () => {
-      if (before instanceof HTMLElement && before !== document.body && before.isConnected) before.focus();
-    };
-  }, []);
   useEffect(() => closeButton.current?.focus(), []);
 
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
+    <DialogFrame
+      className="shortcut-sheet"
+      icon={<Keyboard className="modal-icon" size={26} aria-hidden="true" />}
+      title="Keyboard shortcuts"
+      dismiss={close}
+      submit={close}
+      actions={
+        <button ref={closeButton} type="submit" className="primary-button">
+          Close
+        </button>
+      }
     >
-      <form
-        className="modal shortcut-sheet"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        onKeyDown={trapTab}
-        onSubmit={(event) => {
-          event.preventDefault();
-          close();
-        }}
-      >
-        <Keyboard className="modal-icon" size={26} aria-hidden="true" />
-        <h2 id={titleId}>Keyboard shortcuts</h2>
-        <dl>
-          {SHORTCUTS.map(({ keys, does }) => (
-            <div key={keys}>
-              <dt>
-                <kbd>{keys}</kbd>
-              </dt>
-              <dd>{does}</dd>
-            </div>
-          ))}
-        </dl>
-        <div className="modal-actions">
-          <button ref={closeButton} type="submit" className="primary-button">
-            Close
-          </button>
-        </div>
-      </form>
-    </div>
+      <dl>
+        {SHORTCUTS.map(({ keys, does }) => (
+          <div key={keys}>
+            <dt>
+              <kbd>{keys}</kbd>
+            </dt>
+            <dd>{does}</dd>
+          </div>
+        ))}
+      </dl>
+    </DialogFrame>
   );
 }

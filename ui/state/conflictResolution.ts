@@ -4,7 +4,9 @@
 
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
+import type { FileActions } from "./fileActions";
 import type { NotesApi } from "./notesApi";
+import type { Note } from "./records";
 import { Store } from "./store";
 import type { UndoNotice } from "./undoNotice";
 
@@ -30,9 +32,10 @@ export interface ConflictResolutionState {
 export interface ConflictOutcomes {
   /** Shows `path` in the reader, read afresh. */
   open(path: string): Promise<unknown>;
-  /** The folder's files changed: list them again. */
-  relist(): void;
 }
+
+/** The file actions' steps a choice is made of, each taking its command's answer into the page. */
+export type FileSteps = Pick<FileActions, "moveStep" | "deleteStep" | "restore">;
 
 const CLOSED: ConflictResolutionState = Object.freeze({ comparing: null, loading: false, working: false, error: "" });
 
@@ -42,6 +45,7 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
   constructor(
     private readonly api: NotesApi,
     private readonly documents: DocumentStore,
+    private readonly files: FileSteps,
     private readonly undo: UndoNotice,
     private readonly outcomes: ConflictOutcomes,
   ) {
@@ -84,49 +88,39 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
     const folder = this.documents.getSnapshot().folder?.path;
     if (!comparing || !folder || this.state.working) return;
     const { original, copy } = comparing;
-    this.patch({ working: true, error: "" });
-    let kept = false;
     // A transition of the open note: its draft is saved first, so what was compared is what is on disk.
-    await this.documents.close(async () => {
-      try {
-        const current = (version: ComparedVersion) => {
-          const { note } = this.documents.getSnapshot();
-          return note?.path === version.path ? note.revision : version.revision;
-        };
-        let putBack: (() => Promise<unknown>) | null = null;
-        if (side === "copy") {
-          const written = await this.api.save(folder, { path: original.path, content: copy.text, revision: current(original) });
-          putBack = () => this.api.save(folder, { path: original.path, content: original.text, revision: written.revision });
-        }
-        const trashed = await this.api.deleteFile(folder, copy.path, { revision: current(copy) });
-        kept = true;
-        const place = trashed.trash;
-        this.undo.offer(
-          side === "copy"
-            ? `Kept the copy's version of ${original.path}. The copy is in the trash.`
-            : `Kept ${original.path}. The copy is in the trash.`,
-          place === null
-            ? null
-            : async () => {
+    const kept = await this.settle(async () => {
+      const current = (version: ComparedVersion) => {
+        const { note } = this.documents.getSnapshot();
+        return note?.path === version.path ? note.revision : version.revision;
+      };
+      let putBack: (() => Promise<Note>) | null = null;
+      if (side === "copy") {
+        const written = await this.api.save(folder, { path: original.path, content: copy.text, revision: current(original) });
+        this.documents.written(written);
+        putBack = () => this.api.save(folder, { path: original.path, content: original.text, revision: written.revision });
+      }
+      const place = await this.files.deleteStep(folder, { path: copy.path, folder: false }, { seen: { revision: current(copy) } });
+      this.undo.offer(
+        side === "copy"
+          ? `Kept the copy's version of ${original.path}. The copy is in the trash.`
+          : `Kept ${original.path}. The copy is in the trash.`,
+        place === null
+          ? null
+          : async () => {
+              if (await this.files.restore({ path: copy.path, folder: false }, place)) {
                 try {
-                  await this.api.restoreDeleted(folder, copy.path, place);
-                  await putBack?.();
+                  if (putBack) this.documents.written(await putBack());
                 } catch (error) {
                   this.documents.report(error);
                 }
-                this.outcomes.relist();
-                await this.outcomes.open(original.path);
-              },
-        );
-      } catch (error) {
-        this.patch({ error: errorText(error) });
-      }
+              }
+              await this.outcomes.open(original.path);
+            },
+      );
+      return original.path;
     });
-    this.patch({ working: false });
-    if (!kept) return;
-    this.close();
-    this.outcomes.relist();
-    await this.outcomes.open(original.path);
+    if (kept !== null) await this.outcomes.open(kept);
   }
 
   /** Keeps both versions: the copy takes a plain name of the person's choosing. */
@@ -137,20 +131,25 @@ export class ConflictResolution extends Store<ConflictResolutionState> {
     const { copy } = comparing;
     const directory = copy.path.slice(0, copy.path.lastIndexOf("/") + 1);
     const to = name.includes("/") ? name : directory + name;
+    const moved = await this.settle(async () => (await this.files.moveStep(folder, { path: copy.path, folder: false }, to)).path);
+    if (moved !== null) await this.outcomes.open(moved);
+  }
+
+  // Carries out a choice as a transition of the open note; the comparison
+  // closes when it is done. The path to show then, null when it failed (the
+  // comparison shows why).
+  private async settle(choice: () => Promise<string>): Promise<string | null> {
     this.patch({ working: true, error: "" });
-    let moved: string | null = null;
+    let shown: string | null = null;
     await this.documents.close(async () => {
       try {
-        const { note } = this.documents.getSnapshot();
-        moved = (await this.api.moveFile(folder, copy.path, to, note?.path === copy.path ? note.revision : undefined)).path;
+        shown = await choice();
       } catch (error) {
         this.patch({ error: errorText(error) });
       }
     });
     this.patch({ working: false });
-    if (moved === null) return;
-    this.close();
-    this.outcomes.relist();
-    await this.outcomes.open(moved);
+    if (shown !== null) this.close();
+    return shown;
   }
 }

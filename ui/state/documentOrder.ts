@@ -43,7 +43,23 @@ export function visibleEntries(
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : sorted;
 }
 
-/** The newest notes for the Home page; equal times in path order. */
+const newerFirst = (a: Entry, b: Entry) => b.modified - a.modified || compareText(a.path, b.path);
+
+/**
+ * The newest notes for the Home page; equal times in path order. One pass
+ * that keeps the `count` first: sorting 38,000 notes on each listing to
+ * show four was most of the Home page's work after a save.
+ */
 export function recentNotes(notes: readonly Entry[], count = 4): Entry[] {
-  return [...notes].sort((a, b) => b.modified - a.modified || compareText(a.path, b.path)).slice(0, count);
+  const first: Entry[] = [];
+  if (count <= 0) return first;
+  for (const note of notes) {
+    if (first.length === count && newerFirst(note, first[count - 1]) >= 0) continue;
+    // After the ones it ties with, as a stable sort would leave it.
+    let at = first.length;
+    while (at > 0 && newerFirst(note, first[at - 1]) < 0) at--;
+    first.splice(at, 0, note);
+    if (first.length > count) first.pop();
+  }
+  return first;
 }

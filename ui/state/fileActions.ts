@@ -177,16 +177,12 @@ export class FileActions extends Store<FileActionsState> {
     let failure: unknown = null;
     let moved: Moved | null = null;
     const done = await this.documents.transition(async () => {
-      const { note } = this.documents.getSnapshot();
       try {
-        moved = target.folder
-          ? await this.api.moveFolder(folder.path, target.path, to)
-          : await this.api.moveFile(folder.path, target.path, to, note?.path === target.path ? note.revision : undefined);
+        moved = await this.moveStep(folder.path, target, to);
       } catch (error) {
         failure = error;
         return false;
       }
-      this.take(movedChange(moved));
     });
     if (failure !== null) return errorText(failure);
     if (!done || moved === null) return this.documents.getSnapshot().error || UNSAVED_FIRST;
@@ -203,14 +199,11 @@ export class FileActions extends Store<FileActionsState> {
     let trash: string | null = null;
     const done = await this.documents.transition(async () => {
       try {
-        if (target.folder) trash = (await this.api.deleteFolder(folder.path, target.path, files)).trash;
-        else if (forGood) await this.api.deleteForGood(folder.path, target.path, this.seenAs(target.path));
-        else trash = (await this.api.deleteFile(folder.path, target.path, this.seenAs(target.path))).trash;
+        trash = await this.deleteStep(folder.path, target, { files, forGood });
       } catch (error) {
         failure = error;
         return false;
       }
-      this.take(removedChange(target.path));
     });
     if (failure !== null) {
       // No trash on that drive: nothing is deleted for good without a second, explicit yes.
@@ -233,6 +226,43 @@ export class FileActions extends Store<FileActionsState> {
     return true;
   }
 
+  // ---- Steps of a transition, also taken by other stores (settling a conflict copy).
+
+  /**
+   * Renames or moves a file or folder, and takes the answer into the task
+   * list, the lists and the open note. Runs inside a document-store
+   * transition; throws the command's failure.
+   */
+  async moveStep(folder: string, target: FileTarget, to: string): Promise<Moved> {
+    const { note } = this.documents.getSnapshot();
+    const moved = target.folder
+      ? await this.api.moveFolder(folder, target.path, to)
+      : await this.api.moveFile(folder, target.path, to, note?.path === target.path ? note.revision : undefined);
+    this.take(movedChange(moved));
+    return moved;
+  }
+
+  /**
+   * Deletes a file (to the trash, or for good) or a folder holding `files`
+   * files, refused when it is no longer what the person saw (`seen`, by
+   * default the open note's revision or the listed modified time), and takes
+   * it out of the page. Answers the name in the trash, null when there is no
+   * way back. Runs inside a document-store transition; throws the command's failure.
+   */
+  async deleteStep(
+    folder: string,
+    target: FileTarget,
+    how: { readonly files?: number; readonly forGood?: boolean; readonly seen?: SeenAs } = {},
+  ): Promise<string | null> {
+    let trash: string | null = null;
+    const seen = () => how.seen ?? this.seenAs(target.path);
+    if (target.folder) trash = (await this.api.deleteFolder(folder, target.path, how.files ?? 0)).trash;
+    else if (how.forGood) await this.api.deleteForGood(folder, target.path, seen());
+    else trash = (await this.api.deleteFile(folder, target.path, seen())).trash;
+    this.take(removedChange(target.path));
+    return trash;
+  }
+
   // What the person saw of the file: the open note's revision, else its listed modified time.
   private seenAs(path: string): SeenAs {
     const { note } = this.documents.getSnapshot();
@@ -241,10 +271,10 @@ export class FileActions extends Store<FileActionsState> {
     return { modified: entry?.modified ?? 0 };
   }
 
-  /** Undo of a delete: puts it back where it was. */
-  async restore(target: FileTarget, trash: string): Promise<void> {
+  /** Undo of a delete: puts it back where it was; false when it could not (the notice says why). */
+  async restore(target: FileTarget, trash: string): Promise<boolean> {
     const folder = this.documents.getSnapshot().folder;
-    if (!folder) return;
+    if (!folder) return false;
     try {
       const restored = await this.api.restoreDeleted(folder.path, target.path, trash);
       if (restored.entry) this.workspace.takeFileChange(addedChange(restored.entry));
@@ -252,8 +282,10 @@ export class FileActions extends Store<FileActionsState> {
       else this.workspace.refreshFile();
       this.tasks?.restored(restored.path, restored.entry?.kind === "markdown");
       if (restored.entry) this.workspace.rememberFocus("files", restored.path);
+      return true;
     } catch (error) {
       this.documents.report(`Could not put ${target.path} back: ${errorText(error)}`);
+      return false;
     }
   }
 

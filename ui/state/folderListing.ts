@@ -121,7 +121,8 @@ export class FolderListing {
       return next;
     };
     const allEntries = update(listing.allEntries);
-    const listedEntries = update(listing.listedEntries);
+    // Without a search they are one list: walked and copied once.
+    const listedEntries = listing.listedEntries === listing.allEntries ? allEntries : update(listing.listedEntries);
     if (allEntries !== listing.allEntries || listedEntries !== listing.listedEntries) {
       // The lists now differ from every listing the backend sent.
       this.forget();

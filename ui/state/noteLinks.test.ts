@@ -1,22 +1,13 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { documentKind } from "../notes/documentKind";
 import { pathAddressOf, wikiAddressOf } from "../notes/linkTargets";
 import { DocumentStore } from "./documentStore";
 import { followDocuments } from "./followDocuments";
 import { NoteLinks } from "./noteLinks";
 import { readPreferences } from "./preferences";
-import type { Entry } from "./records";
 import { FakeNotesApi } from "./testing/fakeNotesApi";
 import { WorkspaceStore } from "./workspaceStore";
-
-const entry = (path: string, modified = 1000): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
+import { entry } from "./testing/listedEntry";
 
 let api: FakeNotesApi;
 let documents: DocumentStore;

@@ -1,28 +1,20 @@
 import { describe, expect, it } from "vitest";
-import { documentKind } from "../notes/documentKind";
 import { visibleEntries } from "./documentOrder";
 import type { Entry } from "./records";
 import { byRelevance, markedPieces, queryWords } from "./searchRelevance";
+import { entry } from "./testing/listedEntry";
 
-const entry = (path: string, snippet: string | null = null, matches?: number): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified: 0,
-  snippet,
-  ...(matches === undefined ? {} : { matches }),
-  kind: documentKind(path) ?? "markdown",
-});
 const paths = (list: readonly Entry[]) => list.map((e) => e.path);
 
 describe("search relevance", () => {
   // In the listing's order (by path), as the backend sends a search's results.
   const results = [
-    entry("Callout-ja/Übersicht.md", "Ein Callout"),
+    entry("Callout-ja/Übersicht.md", 0, { snippet: "Ein Callout" }),
     entry("Callouts/Index.md"),
     entry("Guides/Using callouts.md"),
     entry("Guides/callout.md"),
     entry("Reference/Callouts.md"),
-    entry("Reference/Formatting.md", "Use a callout to"),
+    entry("Reference/Formatting.md", 0, { snippet: "Use a callout to" }),
     entry("Reference/callouts-advanced.md"),
   ];
 
@@ -52,12 +44,12 @@ describe("search relevance", () => {
 
   it("puts the content matches with more matching lines first, equal ones in the listing's order", () => {
     const found = [
-      entry("A.md", "one callout", 1),
-      entry("B.md", "callout", 4),
-      entry("C.md", "callout", 2),
+      entry("A.md", 0, { snippet: "one callout", matches: 1 }),
+      entry("B.md", 0, { snippet: "callout", matches: 4 }),
+      entry("C.md", 0, { snippet: "callout", matches: 2 }),
       entry("Callout.md"),
-      entry("D.md", "callout", 4),
-      entry("E.md", "callout", 1),
+      entry("D.md", 0, { snippet: "callout", matches: 4 }),
+      entry("E.md", 0, { snippet: "callout", matches: 1 }),
     ];
     expect(paths(byRelevance(found, "callout"))).toEqual(["Callout.md", "B.md", "D.md", "C.md", "A.md", "E.md"]);
   });

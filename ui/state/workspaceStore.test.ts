@@ -1,25 +1,16 @@
 // @vitest-environment jsdom
-import { documentKind } from "../notes/documentKind";
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DocumentStore } from "./documentStore";
 import { followDocuments } from "./followDocuments";
 import { readPreferences } from "./preferences";
-import type { Entry } from "./records";
 import { FakeNotesApi } from "./testing/fakeNotesApi";
 import { useStore } from "./useStore";
 import { WorkspaceStore } from "./workspaceStore";
+import { entry } from "./testing/listedEntry";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-const entry = (path: string, modified = 1000): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
 
 let api: FakeNotesApi;
 let documents: DocumentStore;

@@ -1,24 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // The file actions with the stores they change, the task list among them:
 // each command's answer reaches the open note, the lists and the tasks.
-import { documentKind } from "../notes/documentKind";
 import { DocumentStore } from "../state/documentStore";
 import { FileActions } from "../state/fileActions";
 import { followDocuments } from "../state/followDocuments";
 import { readPreferences } from "../state/preferences";
-import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { UNDO_SHOWN_MS, UndoNotice } from "../state/undoNotice";
 import { WorkspaceStore } from "../state/workspaceStore";
 import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
-
-const entry = (path: string, modified = 1000): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
+import { entry } from "../state/testing/listedEntry";
+import { ConflictResolution } from "../state/conflictResolution";
 
 let api: FakeNotesApi;
 let documents: DocumentStore;
@@ -246,5 +238,61 @@ describe("the selected folder", () => {
     workspace.refresh();
     await vi.advanceTimersByTimeAsync(0);
     expect(workspace.getSnapshot().selectedFolder).toBeNull();
+  });
+});
+
+describe("settling a sync tool's conflict copy", () => {
+  const COPY = "Ideas.sync-conflict-20240101-000000-ABCDEF.md";
+  const COPY_TEXT = "- [ ] sketch\n- [ ] paint\n";
+  let conflicts: ConflictResolution;
+  let lists: number;
+
+  beforeEach(async () => {
+    api.files.set(COPY, COPY_TEXT);
+    api.listing = { ...api.listing, entries: [...api.listing.entries, entry(COPY, 1000, { conflict_of: "Ideas.md" })] };
+    workspace.refreshFile();
+    await vi.advanceTimersByTimeAsync(0);
+    conflicts = new ConflictResolution(api, documents, files, undo, { open: (path) => workspace.openPath(path) });
+    await workspace.openPath("Ideas.md");
+    await conflicts.compare("Ideas.md", COPY);
+    lists = api.callsOf("relist").length;
+  });
+
+  it("keeping the copy's version writes it over the original and trashes the copy, the page following the answers; Undo puts both back", async () => {
+    await conflicts.keep("copy");
+    expect(api.files.get("Ideas.md")).toBe(COPY_TEXT);
+    expect(api.files.has(COPY)).toBe(false);
+    expect(conflicts.getSnapshot()).toMatchObject({ comparing: null, working: false, error: "" });
+    expect(listed()).toEqual(["Inbox/Plan.md", "Ideas.md", "Inbox/scan.pdf"]);
+    expect(documents.getSnapshot()).toMatchObject({ text: COPY_TEXT, note: { path: "Ideas.md" } });
+    await vi.advanceTimersByTimeAsync(SCAN_DELAY_MS);
+    expect(taskPaths()).toEqual(["Inbox/Plan.md: call the bank", "Ideas.md: sketch", "Ideas.md: paint"]);
+
+    await undo.undo();
+    expect(api.files.get(COPY)).toBe(COPY_TEXT);
+    expect(api.files.get("Ideas.md")).toBe("- [ ] sketch\n");
+    expect(listed()).toContain(COPY);
+    expect(documents.getSnapshot()).toMatchObject({ text: "- [ ] sketch\n", note: { path: "Ideas.md" }, error: "" });
+    expect(api.callsOf("relist").length).toBe(lists);
+  });
+
+  it("keeping both gives the copy its own name, shown and opened without a relist", async () => {
+    await conflicts.keepBoth("Ideas 2.md");
+    expect(api.files.get("Ideas 2.md")).toBe(COPY_TEXT);
+    expect(listed()).toContain("Ideas 2.md");
+    expect(listed()).not.toContain(COPY);
+    expect(documents.getSnapshot()).toMatchObject({ text: COPY_TEXT, note: { path: "Ideas 2.md" } });
+    expect(api.callsOf("relist").length).toBe(lists);
+  });
+
+  it("a copy changed since the comparison stays where it is, and the comparison says why", async () => {
+    api.writeOutside(COPY, "- [ ] written by the sync tool meanwhile\n");
+    await conflicts.keep("original");
+    expect(api.files.has(COPY)).toBe(true);
+    expect(listed()).toContain(COPY);
+    const state = conflicts.getSnapshot();
+    expect(state.comparing).not.toBeNull();
+    expect(state.error).not.toBe("");
+    expect(undo.getSnapshot().offer).toBeNull();
   });
 });

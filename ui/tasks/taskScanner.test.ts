@@ -1,18 +1,9 @@
-import { documentKind } from "../notes/documentKind";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskScanner } from "./taskScanner";
+import { entry } from "../state/testing/listedEntry";
 
 const FOLDER = "/home/ada/Notes";
-
-const entry = (path: string, modified = 1000): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
 
 let api: FakeNotesApi;
 let scanner: TaskScanner;
@@ -114,6 +105,23 @@ describe("TaskScanner", () => {
     const result = await scanner.scan(FOLDER, false, [`${FOLDER}/b.md`]);
     expect(api.callsOf("list")).toHaveLength(1);
     expect(result.warnings).toContain("b.md: Cannot access b.md: No such file or directory (os error 2)");
+  });
+
+  it("takes the open note's new text in place of its tasks, as a full scan would list them", async () => {
+    folderOf({ "a.md": "- [ ] A", "b.md": "- [ ] B one\n- [x] B two", "c.md": "- [ ] C" });
+    const first = await scanner.scan(FOLDER);
+    // Each text in turn, from the one before: fewer tasks, none (then back from none), more.
+    for (const content of ["- [x] B one", "no tasks", "- [ ] B again", "- [ ] B1\n- [ ] B2\n- [x] B3"]) {
+      api.files.set("b.md", content);
+      const taken = scanner.fromOpenNote(FOLDER, await api.read(FOLDER, "b.md"));
+      const full = await new TaskScanner(api).scan(FOLDER);
+      expect(taken === null || taken === "unchanged" ? taken : texts(taken)).toEqual(texts(full));
+      if (taken === null || taken === "unchanged") continue;
+      expect(taken.tasks.map((task) => task.checked)).toEqual(full.tasks.map((task) => task.checked));
+      // The other notes keep their records.
+      expect(taken.tasks.find((task) => task.path === "a.md")).toBe(first.tasks[0]);
+      expect(taken.tasks.at(-1)).toBe(first.tasks.at(-1));
+    }
   });
 
   it("keeps the records of a note read again with the same bytes, so the list stays the same", async () => {

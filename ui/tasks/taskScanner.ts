@@ -102,6 +102,8 @@ function sameInLowerCase(paths: readonly string[]): Set<string> {
 export class TaskScanner {
   private cache = new Map<string, CachedNote>();
   private last: LastScan | null = null;
+  /** The result last answered, while it is what `resultOf(last)` would give. */
+  private answered: ScanResult | null = null;
 
   constructor(
     private readonly api: NotesApi,
@@ -122,6 +124,7 @@ export class TaskScanner {
       if (quick) return quick;
     }
     this.last = null;
+    this.answered = null;
     const listing = await this.api.list(folder, "");
     checkAbort();
     const slices = timeSlices();
@@ -236,7 +239,8 @@ export class TaskScanner {
       unreadable,
       sameInLowerCase: sameInLowerCase(paths),
     };
-    return { tasks, warnings, files: notes.length };
+    this.answered = { tasks, warnings, files: notes.length };
+    return this.answered;
   }
 
   /**
@@ -294,8 +298,26 @@ export class TaskScanner {
     if (!cached || last.sameInLowerCase.has(note.path)) return null;
     if (cached.revision === note.revision) return "unchanged";
     // As after a read of named notes: the modified time is learnt at the next full scan.
-    this.cache.set(note.path, { modified: Number.NaN, revision: note.revision, tasks: extractTasks(note) });
-    return this.resultOf(last);
+    const tasks = extractTasks(note);
+    this.cache.set(note.path, { modified: Number.NaN, revision: note.revision, tasks });
+    return this.replaced(cached.tasks, tasks) ?? this.resultOf(last);
+  }
+
+  /**
+   * The last answer with one note's tasks replaced in place: a tick or a
+   * save changes one note, and walking every note of a large folder again
+   * to say so took longer than the write. Null when that note's tasks are
+   * not found as one run in the last answer (it had none, say).
+   */
+  private replaced(before: readonly TaskRecord[], after: readonly TaskRecord[]): ScanResult | null {
+    const answered = this.answered;
+    if (!answered || before.length === 0) return null;
+    const start = answered.tasks.indexOf(before[0]);
+    const end = start + before.length;
+    if (start < 0 || answered.tasks[end - 1] !== before[before.length - 1]) return null;
+    const tasks = answered.tasks.slice(0, start).concat(after, answered.tasks.slice(end));
+    this.answered = { ...answered, tasks };
+    return this.answered;
   }
 
   /**
@@ -340,6 +362,7 @@ export class TaskScanner {
     const paths = [path, ...last.paths];
     this.cache.set(path, { modified: Number.NaN, revision: "", tasks: NO_TASKS });
     this.last = { ...last, paths, sameInLowerCase: sameInLowerCase(paths) };
+    this.answered = null;
     return true;
   }
 
@@ -353,6 +376,7 @@ export class TaskScanner {
       const noteTasks = this.cache.get(path)?.tasks;
       if (noteTasks) for (const task of noteTasks) tasks.push(task);
     }
-    return { tasks, warnings, files: last.paths.length };
+    this.answered = { tasks, warnings, files: last.paths.length };
+    return this.answered;
   }
 }

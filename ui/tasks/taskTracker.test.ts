@@ -3,14 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ShellBridge } from "../state/bridge";
 import { DocumentStore } from "../state/documentStore";
 import { followDocuments } from "../state/followDocuments";
-import type { Entry } from "../state/records";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskTracker } from "./taskTracker";
+import { entry } from "../state/testing/listedEntry";
 
 const FOLDER = "/home/ada/Notes";
 const WORK = "/home/ada/Work";
-
-const entry = (path: string, modified = 1000): Entry => ({ path, name: path, kind: "markdown", modified, snippet: null });
 
 class FakeBridge {
   readonly handlers = new Map<string, (payload: unknown) => void>();

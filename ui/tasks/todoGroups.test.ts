@@ -47,6 +47,26 @@ describe("Todos page lists", () => {
     expect(paths(TASKS)).toEqual(["alpha.md", "Projects/Archive/old.md", "zeta.md"]);
   });
 
+  it("works out again only a note whose records changed: the others keep their groups", () => {
+    const notes = [task("a.md", "A one"), task("a.md", "A two", true), task("b.md", "B one"), task("c.md", "C one")];
+    const before = taskGroups(notes, "open", "");
+    expect(taskCounts(notes)).toEqual({ open: 3, done: 1, all: 4 });
+    // b.md ticked: the scanner gives the note new records, the same length.
+    const ticked = [notes[0], notes[1], task("b.md", "B one", true), notes[3]];
+    const after = taskGroups(ticked, "open", "");
+    expect(shape(after)).toEqual([["a.md", ["A one"]], ["c.md", ["C one"]]]);
+    expect(after[0]).toBe(before[0]);
+    expect(after[1]).toBe(before[2]);
+    expect(taskCounts(ticked)).toEqual({ open: 2, done: 2, all: 4 });
+    // Another filter or search works each note out again.
+    expect(shape(taskGroups(ticked, "done", ""))).toEqual([["a.md", ["A two"]], ["b.md", ["B one"]]]);
+    expect(shape(taskGroups(ticked, "open", "c one"))).toEqual([["c.md", ["C one"]]]);
+    // A note that gained a task at its end is a longer run, though it starts with the same record.
+    const longer = [...ticked, task("c.md", "C two")];
+    expect(shape(taskGroups(longer, "open", ""))).toEqual([["a.md", ["A one"]], ["c.md", ["C one", "C two"]]]);
+    expect(taskCounts(longer)).toEqual({ open: 3, done: 2, all: 5 });
+  });
+
   it.each([
     ["Plan.md", "Workspace"],
     ["Projects/Archive/Plan.md", "Projects/Archive"],

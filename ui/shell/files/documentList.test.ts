@@ -1,16 +1,10 @@
-import { documentKind } from "../../notes/documentKind";
 import { describe, expect, it } from "vitest";
 import { listStatus, listTitle } from "./documentListText";
 import { recentNotes, visibleEntries } from "../../state/documentOrder";
+import { compareText } from "../../notes/textOrder";
 import type { Entry } from "../../state/records";
+import { entry } from "../../state/testing/listedEntry";
 
-const entry = (path: string, modified = 0): Entry => ({
-  path,
-  name: path.slice(path.lastIndexOf("/") + 1),
-  modified,
-  snippet: null,
-  kind: documentKind(path) ?? "markdown",
-});
 const paths = (list: Entry[]) => list.map((e) => e.path);
 
 describe("visibleEntries", () => {
@@ -59,6 +53,24 @@ describe("recentNotes", () => {
   it("takes the four newest, equal times in path order", () => {
     const notes = [entry("e.md", 1), entry("b.md", 5), entry("a.md", 5), entry("c.md", 9), entry("d.md", 7)];
     expect(paths(recentNotes(notes))).toEqual(["c.md", "d.md", "a.md", "b.md"]);
+  });
+
+  it("takes what a full sort would put first, whatever the list's order and ties", () => {
+    // Few distinct times, so most notes tie with another; names that sort differently in text and code-unit order.
+    const names = ["b.md", "B.md", "a.md", "é.md", "e.md", "z/a.md", "Z.md", "10.md", "9.md", "ä.md"];
+    let seed = 7;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31);
+    for (let round = 0; round < 20; round++) {
+      const notes = names.map((name) => entry(name, next() % 3));
+      for (let i = notes.length - 1; i > 0; i--) {
+        const j = next() % (i + 1);
+        [notes[i], notes[j]] = [notes[j], notes[i]];
+      }
+      const sorted = [...notes].sort((a, b) => b.modified - a.modified || compareText(a.path, b.path));
+      for (const count of [0, 1, 4, notes.length, notes.length + 2]) {
+        expect(paths(recentNotes(notes, count))).toEqual(paths(sorted.slice(0, count)));
+      }
+    }
   });
 });
 

@@ -1,9 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { folderOptions, folderRows } from "./folderTree";
-import type { Entry } from "../../state/records";
+import { entry } from "../../state/testing/listedEntry";
 
-const entry = (path: string): Entry => ({ path, name: path.slice(path.lastIndexOf("/") + 1), kind: "markdown", modified: 0, snippet: null });
-const entries = (...paths: string[]) => paths.map(entry);
+const entries = (...paths: string[]) => paths.map((path) => entry(path));
 
 describe("folder tree", () => {
   it("counts every file in each directory above it", () => {

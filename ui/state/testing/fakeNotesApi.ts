@@ -1,21 +1,9 @@
 import { commandFailure, type FailureCode } from "../failure";
-import type { NotesApi, TaskMark } from "../notesApi";
-import type {
-  Asset,
-  Entry,
-  Folder,
-  Listing,
-  Moved,
-  Note,
-  NoteRead,
-  RecoveredDraft,
-  Restored,
-  SeenAs,
-  Trashed,
-  UnchangedListing,
-} from "../records";
+import type { NotesApi } from "../notesApi";
+import type { Entry, Folder, Listing, Note, RecoveredDraft, SeenAs, Trashed } from "../records";
 
 type Method = keyof NotesApi;
+type Answer<M extends Method> = Awaited<ReturnType<NotesApi[M]>>;
 
 export interface SentCall {
   method: Method;
@@ -83,29 +71,29 @@ export class FakeNotesApi implements NotesApi {
     this.files.set(path, content);
   }
 
-  restore = () => this.call("restore", [], () => this.active);
-  choose = () =>
+  restore: NotesApi["restore"] = () => this.call("restore", [], () => this.active);
+  choose: NotesApi["choose"] = () =>
     this.call("choose", [], () => {
       if (this.chooseAnswer) this.active = this.chooseAnswer;
       return this.chooseAnswer;
     });
-  workspaces = () => this.call("workspaces", [], () => [...this.folders]);
-  switchWorkspace = (path: string) =>
+  workspaces: NotesApi["workspaces"] = () => this.call("workspaces", [], () => [...this.folders]);
+  switchWorkspace: NotesApi["switchWorkspace"] = (path) =>
     this.call("switchWorkspace", [path], () => {
       const folder = this.folders.find((f) => f.path === path);
       if (!folder) throw commandFailure("not_found", "This folder is not registered.");
       this.active = folder;
       return folder;
     });
-  forgetWorkspace = (path: string) =>
+  forgetWorkspace: NotesApi["forgetWorkspace"] = (path) =>
     this.call("forgetWorkspace", [path], () => {
       this.folders = this.folders.filter((f) => f.path !== path);
       if (this.active?.path === path) this.active = null;
     });
   /** Matches names only; enough to tell replies to different searches apart. */
-  list = (folder: string, query: string) => this.call("list", [folder, query], () => this.listed(query));
-  relist = (folder: string, query: string, since: string | null) =>
-    this.call("relist", [folder, query, since], (): Listing | UnchangedListing => {
+  list: NotesApi["list"] = (folder, query) => this.call("list", [folder, query], () => this.listed(query));
+  relist: NotesApi["relist"] = (folder, query, since) =>
+    this.call("relist", [folder, query, since], () => {
       const listing = this.listed(query);
       return listing.generation === since ? { unchanged: true, generation: listing.generation } : listing;
     });
@@ -115,24 +103,24 @@ export class FakeNotesApi implements NotesApi {
     const { warnings } = this.listing;
     return { entries, warnings, generation: fakeRevision(JSON.stringify([query, entries, warnings])) };
   }
-  read = (folder: string, path: string) =>
-    this.call("read", [folder, path], (): Note => {
+  read: NotesApi["read"] = (folder, path) =>
+    this.call("read", [folder, path], () => {
       const content = this.files.get(path);
       if (content === undefined) throw notFound(path);
       return { path, content, revision: fakeRevision(content) };
     });
-  readMany = (folder: string, paths: readonly string[]) =>
-    this.call("readMany", [folder, [...paths]], (): NoteRead[] =>
+  readMany: NotesApi["readMany"] = (folder, paths) =>
+    this.call("readMany", [folder, [...paths]], () =>
       paths.map((path) => {
         const content = this.files.get(path);
         if (content === undefined) return { error: notFound(path).message, code: "not_found" as const };
         return { note: { path, content, revision: fakeRevision(content) } };
       }),
     );
-  readAsset = (folder: string, path: string) =>
-    this.call("readAsset", [folder, path], (): Asset => ({ path, mime: "application/pdf", data: "" }));
-  save = (folder: string, note: Note) =>
-    this.call("save", [folder, note], (): Note => {
+  readAsset: NotesApi["readAsset"] = (folder, path) =>
+    this.call("readAsset", [folder, path], () => ({ path, mime: "application/pdf", data: "" }));
+  save: NotesApi["save"] = (folder, note) =>
+    this.call("save", [folder, note], () => {
       const onDisk = this.files.get(note.path);
       if (onDisk === undefined) throw notFound(note.path);
       if (fakeRevision(onDisk) !== note.revision) {
@@ -140,16 +128,16 @@ export class FakeNotesApi implements NotesApi {
       }
       return this.write(note.path, note.content);
     });
-  create = (folder: string, path: string, content: string) =>
-    this.call("create", [folder, path, content], (): Note => {
+  create: NotesApi["create"] = (folder, path, content) =>
+    this.call("create", [folder, path, content], () => {
       if (this.files.has(path)) {
         throw commandFailure("exists", "Cannot create note (the name may already exist): File exists (os error 17)");
       }
       return this.write(path, content);
     });
   /** The backend's rule: the note still at the task's revision, a box with that state at the offset. */
-  toggleTask = (folder: string, task: TaskMark) =>
-    this.call("toggleTask", [folder, task], (): Note => {
+  toggleTask: NotesApi["toggleTask"] = (folder, task) =>
+    this.call("toggleTask", [folder, task], () => {
       const content = this.files.get(task.path);
       if (content === undefined) throw notFound(task.path);
       if (fakeRevision(content) !== task.revision) {
@@ -236,8 +224,8 @@ export class FakeNotesApi implements NotesApi {
     return { path, trash: name };
   }
 
-  moveFile = (folder: string, path: string, to: string, revision?: string) =>
-    this.call("moveFile", [folder, path, to, revision], (): Moved => {
+  moveFile: NotesApi["moveFile"] = (folder, path, to, revision) =>
+    this.call("moveFile", [folder, path, to, revision], () => {
       const content = this.files.get(path);
       if (content === undefined && !this.listing.entries.some((e) => e.path === path)) throw notFound(path);
       if (this.exists(to) && to.toLowerCase() !== path.toLowerCase()) {
@@ -248,8 +236,8 @@ export class FakeNotesApi implements NotesApi {
       }
       return { from: path, path: to, entry: this.relocate(path, to) };
     });
-  moveFolder = (folder: string, path: string, to: string) =>
-    this.call("moveFolder", [folder, path, to], (): Moved => {
+  moveFolder: NotesApi["moveFolder"] = (folder, path, to) =>
+    this.call("moveFolder", [folder, path, to], () => {
       if (!this.exists(path)) throw notFound(path);
       if (this.exists(to) && to.toLowerCase() !== path.toLowerCase()) {
         throw commandFailure("exists", `Cannot move ${path} to ${to}: something of that name is already there.`);
@@ -257,33 +245,33 @@ export class FakeNotesApi implements NotesApi {
       this.relocate(path, to);
       return { from: path, path: to, entry: null };
     });
-  createFolder = (folder: string, path: string) =>
+  createFolder: NotesApi["createFolder"] = (folder, path) =>
     this.call("createFolder", [folder, path], () => {
       if (this.exists(path)) throw commandFailure("exists", `Cannot create folder ${path}: something of that name is already there.`);
       this.emptyFolders.add(path);
     });
-  countFiles = (folder: string, path: string) =>
+  countFiles: NotesApi["countFiles"] = (folder, path) =>
     this.call("countFiles", [folder, path], () => this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length);
-  deleteFile = (folder: string, path: string, seen: SeenAs) =>
-    this.call("deleteFile", [folder, path, seen], (): Trashed => {
+  deleteFile: NotesApi["deleteFile"] = (folder, path, seen) =>
+    this.call("deleteFile", [folder, path, seen], () => {
       this.checkSeen(path, seen);
       return this.toTrash(path);
     });
-  deleteForGood = (folder: string, path: string, seen: SeenAs) =>
+  deleteForGood: NotesApi["deleteForGood"] = (folder, path, seen) =>
     this.call("deleteForGood", [folder, path, seen], () => {
       this.checkSeen(path, seen);
       this.takeAway(path);
     });
-  deleteFolder = (folder: string, path: string, files: number) =>
-    this.call("deleteFolder", [folder, path, files], (): Trashed => {
+  deleteFolder: NotesApi["deleteFolder"] = (folder, path, files) =>
+    this.call("deleteFolder", [folder, path, files], () => {
       if (!this.exists(path)) throw notFound(path);
       if (this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length !== files) {
         throw commandFailure("conflict", "CONFLICT: This folder changed since you chose to delete it.");
       }
       return this.toTrash(path);
     });
-  restoreDeleted = (folder: string, path: string, trash: string) =>
-    this.call("restoreDeleted", [folder, path, trash], (): Restored => {
+  restoreDeleted: NotesApi["restoreDeleted"] = (folder, path, trash) =>
+    this.call("restoreDeleted", [folder, path, trash], () => {
       const kept = this.trash.get(trash);
       if (!kept) throw notFound(trash);
       if (this.exists(path)) throw commandFailure("exists", `Cannot put ${path} back: something of that name is already there.`);
@@ -296,14 +284,14 @@ export class FakeNotesApi implements NotesApi {
     });
 
   recovered: RecoveredDraft[] = [];
-  keepDraft = (folder: string, path: string, content: string) =>
+  keepDraft: NotesApi["keepDraft"] = (folder, path, content) =>
     this.call("keepDraft", [folder, path, content], () => {
       const id = `kept-${this.recovered.length + 1}.md`;
       this.recovered.push({ id, folder, path, saved: 1000, content, file: `/data/recovered/${id}` });
       return `/data/recovered/${id}`;
     });
-  recoveredDrafts = () => this.call("recoveredDrafts", [], () => [...this.recovered]);
-  forgetRecovered = (id: string) =>
+  recoveredDrafts: NotesApi["recoveredDrafts"] = () => this.call("recoveredDrafts", [], () => [...this.recovered]);
+  forgetRecovered: NotesApi["forgetRecovered"] = (id) =>
     this.call("forgetRecovered", [id], () => {
       this.recovered = this.recovered.filter((draft) => draft.id !== id);
     });
@@ -311,9 +299,11 @@ export class FakeNotesApi implements NotesApi {
   /** The addresses handed to the browser, oldest first. */
   readonly opened: string[] = [];
 
-  openInBrowser = (url: string) => this.call("openInBrowser", [url], () => void this.opened.push(url));
+  openInBrowser: NotesApi["openInBrowser"] = (url) => this.call("openInBrowser", [url], () => void this.opened.push(url));
 
-  private call<T>(method: Method, args: unknown[], effect: () => T): Promise<T> {
+  // The answer's type is the interface's, so the fake cannot drift from it.
+  private call<M extends Method>(method: M, args: unknown[], effect: () => Answer<M>): Promise<Answer<M>> {
+    type T = Answer<M>;
     this.sent.push({ method, args });
     const failure = this.failures.get(method)?.shift();
     const run = (): Promise<T> =>
