@@ -62,7 +62,14 @@ describe("a large folder restored at start", () => {
     const falseTexts = ["Choose a folder to get started", "No Markdown files yet", "Select a folder to see", "Open your folder", "No supported files here yet"];
     const seen = new Set();
     const look = async () => {
-      const text = await inPage(app, "return document.body.innerText");
+      let text;
+      try {
+        text = await inPage(app, "return document.body.innerText");
+      } catch (error) {
+        // A look in flight as the page reloads sees no page: nothing to check yet.
+        if (/unload|no such frame/i.test(String(error?.message))) return "";
+        throw error;
+      }
       for (const wrong of falseTexts) if (text.includes(wrong)) seen.add(wrong);
       return text;
     };
