@@ -22,29 +22,29 @@ function directoryPrefixes(path: string): string[] {
 
 /**
  * Every directory above some entry, with the number of files below it, in
- * locale order; `made` adds folders that may hold no file yet.
+ * locale order; `folders` (the backend's list) adds those that hold no file.
  */
-export function folderCounts(entries: readonly Entry[], made: readonly string[] = []): Map<string, number> {
+export function folderCounts(entries: readonly Entry[], folders: readonly string[] = []): Map<string, number> {
   const counts = new Map<string, number>();
   for (const entry of entries) {
     for (const directory of directoryPrefixes(entry.path)) counts.set(directory, (counts.get(directory) ?? 0) + 1);
   }
-  for (const folder of made) {
+  for (const folder of folders) {
     for (const directory of directoryPrefixes(`${folder}/`)) if (!counts.has(directory)) counts.set(directory, 0);
   }
   return new Map([...counts].sort(([a], [b]) => compareText(a, b)));
 }
 
 /** The directories for the folder drop-down. */
-export function folderOptions(entries: readonly Entry[], made: readonly string[] = []): string[] {
-  return [...folderCounts(entries, made).keys()];
+export function folderOptions(entries: readonly Entry[], folders: readonly string[] = []): string[] {
+  return [...folderCounts(entries, folders).keys()];
 }
 
 const inside = (path: string, directory: string) => path.startsWith(directory + "/");
 
 /** The rows of the folder tree; rows below a collapsed directory are left out. */
-export function folderRows(entries: readonly Entry[], collapsed: ReadonlySet<string>, made: readonly string[] = []): FolderRow[] {
-  const counts = folderCounts(entries, made);
+export function folderRows(entries: readonly Entry[], collapsed: ReadonlySet<string>, folders: readonly string[] = []): FolderRow[] {
+  const counts = folderCounts(entries, folders);
   const directories = [...counts.keys()];
   return directories
     .filter((path) => ![...collapsed].some((closed) => inside(path, closed)))

@@ -217,6 +217,13 @@ export class FakeNotesApi implements NotesApi {
     if (changed) throw commandFailure("conflict", "CONFLICT: This file changed since you chose to delete it.");
   }
 
+  private checkCount(path: string, files: number): void {
+    if (!this.exists(path)) throw notFound(path);
+    if (this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length !== files) {
+      throw commandFailure("conflict", "CONFLICT: This folder changed since you chose to delete it.");
+    }
+  }
+
   private takeAway(path: string): { entries: Entry[]; files: Map<string, string> } {
     const under = (candidate: string) => candidate === path || candidate.startsWith(`${path}/`);
     const taken = {
@@ -264,6 +271,17 @@ export class FakeNotesApi implements NotesApi {
     });
   countFiles = (folder: string, path: string) =>
     this.call("countFiles", [folder, path], () => this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length);
+  listFolders = (folder: string) =>
+    this.call("listFolders", [folder], () => {
+      const folders = new Set<string>();
+      const addWithParents = (path: string) => {
+        for (let at = path.indexOf("/"); at >= 0; at = path.indexOf("/", at + 1)) folders.add(path.slice(0, at));
+        folders.add(path);
+      };
+      for (const entry of this.listing.entries) if (entry.path.includes("/")) addWithParents(entry.path.slice(0, entry.path.lastIndexOf("/")));
+      for (const path of this.emptyFolders) addWithParents(path);
+      return [...folders];
+    });
   deleteFile = (folder: string, path: string, seen: SeenAs) =>
     this.call("deleteFile", [folder, path, seen], (): Trashed => {
       this.checkSeen(path, seen);
@@ -276,11 +294,13 @@ export class FakeNotesApi implements NotesApi {
     });
   deleteFolder = (folder: string, path: string, files: number) =>
     this.call("deleteFolder", [folder, path, files], (): Trashed => {
-      if (!this.exists(path)) throw notFound(path);
-      if (this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length !== files) {
-        throw commandFailure("conflict", "CONFLICT: This folder changed since you chose to delete it.");
-      }
+      this.checkCount(path, files);
       return this.toTrash(path);
+    });
+  deleteFolderForGood = (folder: string, path: string, files: number) =>
+    this.call("deleteFolderForGood", [folder, path, files], () => {
+      this.checkCount(path, files);
+      this.takeAway(path);
     });
   restoreDeleted = (folder: string, path: string, trash: string) =>
     this.call("restoreDeleted", [folder, path, trash], (): Restored => {
