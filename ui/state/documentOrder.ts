@@ -13,15 +13,40 @@ const textOrder = (a: Entry, b: Entry) => compareText(a.name, b.name) || compare
 /**
  * Each listed path's place in name order, remembered between listings: a
  * save or a tick changes one entry's time, and comparing 38,000 names with
- * the collator afresh took longer than the save. A path not seen before
- * sorts the list again.
+ * the collator afresh took longer than the save. A few paths not seen before
+ * (a rename, a move) each take a place between their neighbours in the order
+ * kept, found by halving; more of them sort the list again.
  */
 let nameRanks = new Map<string, number>();
+/** Every path ranked, in name order (paths gone since stay: they still order the others). */
+let nameOrder: Entry[] = [];
+
+const FEW_NEW = 16;
+
+// Ranks `fresh` between its neighbours; false when two ranks grew too close to part.
+function rankBetween(fresh: Entry): boolean {
+  let low = 0;
+  let high = nameOrder.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (textOrder(nameOrder[middle], fresh) < 0) low = middle + 1;
+    else high = middle;
+  }
+  const before = low > 0 ? nameRanks.get(nameOrder[low - 1].path)! : nameRanks.get(nameOrder[0].path)! - 1;
+  const after = low < nameOrder.length ? nameRanks.get(nameOrder[low].path)! : before + 2;
+  const rank = (before + after) / 2;
+  if (rank <= before || rank >= after) return false;
+  nameOrder.splice(low, 0, fresh);
+  nameRanks.set(fresh.path, rank);
+  return true;
+}
 
 function rankedByName(entries: readonly Entry[]): Map<string, number> {
-  if (entries.every((entry) => nameRanks.has(entry.path))) return nameRanks;
-  const sorted = [...entries].sort(textOrder);
-  nameRanks = new Map(sorted.map((entry, rank) => [entry.path, rank]));
+  const fresh = entries.filter((entry) => !nameRanks.has(entry.path));
+  if (fresh.length === 0) return nameRanks;
+  if (fresh.length <= FEW_NEW && nameOrder.length > 0 && fresh.every(rankBetween)) return nameRanks;
+  nameOrder = [...entries].sort(textOrder);
+  nameRanks = new Map(nameOrder.map((entry, rank) => [entry.path, rank]));
   return nameRanks;
 }
 

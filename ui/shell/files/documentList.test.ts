@@ -2,6 +2,7 @@ import { documentKind } from "../../notes/documentKind";
 import { describe, expect, it } from "vitest";
 import { listStatus, listTitle } from "./documentListText";
 import { recentNotes, visibleEntries } from "../../state/documentOrder";
+import { compareText } from "../../notes/textOrder";
 import type { Entry } from "../../state/records";
 
 const entry = (path: string, modified = 0): Entry => ({
@@ -33,6 +34,18 @@ describe("visibleEntries", () => {
     expect(paths(visibleEntries(more.slice(1), null, false, "recent"))).toEqual([
       "Newest.pdf", "b/Aardvark.md", "a/Same.md", "zz.md", "ab/x.md", "a/Older.md",
     ]);
+  });
+
+  it("places renamed files among the others as a fresh sort would, one rename after another", () => {
+    let listed = Array.from({ length: 40 }, (_, i) => entry(`f/${String(i * 10).padStart(3, "0")}.md`));
+    expect(paths(visibleEntries(listed, null, false, "name"))).toEqual(paths(listed));
+    // The first place, the last, between two neighbours, and many times into the same gap.
+    const names = ["!first.md", "~last.md", "155.md", ...Array.from({ length: 60 }, (_, i) => `151${"5".repeat(i)}.md`)];
+    for (const [i, name] of names.entries()) {
+      listed = listed.map((file, at) => (at === i % listed.length ? entry(`f/${name}`) : file));
+      const sorted = [...listed].sort((a, b) => compareText(a.name, b.name));
+      expect(paths(visibleEntries(listed, null, false, "name")), name).toEqual(paths(sorted));
+    }
   });
 
   it("keeps files below the selected folder, sub-folders included", () => {
