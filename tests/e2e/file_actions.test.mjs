@@ -88,9 +88,10 @@ async function typeName(app, text) {
 }
 
 // A drag of the element at `from` onto `to`, in two steps so that the drop
-// target can be looked at in between. WebKitGTK's WebDriver starts no native
-// drag from pointer actions, so the drag is the page's own DragEvents, which
-// carry one DataTransfer from the dragstart to the drop as a real drag does.
+// target can be looked at in between. Driven by WebDriver pointer actions,
+// WebKitGTK fires the dragstart but no dragover or drop follows under Xvfb,
+// so the drag is the page's own DragEvents, which carry one DataTransfer from
+// the dragstart to the drop as a real drag does.
 async function startDrag(app, from, to) {
   await inPage(
     app,
