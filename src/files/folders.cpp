@@ -34,14 +34,6 @@ Result<std::filesystem::path> create_folder(const std::filesystem::path& root, c
   return absolute_place(*target);
 }
 
-Result<std::vector<std::string>> list_folders(const std::filesystem::path& root) {
-  std::vector<std::string> folders;
-  WalkVisitor visitor = quiet_visitor([](std::string_view) { return false; });
-  visitor.folder = [&folders](std::string_view relative) { folders.emplace_back(relative); };
-  walk_tree(root, visitor);
-  return folders;
-}
-
 Result<size_t> count_files(const std::filesystem::path& root, const std::string& relative) {
   auto folder = place_folder(root, relative);
   if (!folder) return folder.failure();

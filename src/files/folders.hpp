@@ -1,12 +1,11 @@
 #pragma once
-// Folders of the notes folder: listing them, making one, and telling how
-// many files one holds (the notes, PDFs and images a listing would show below it), which a
+// Folders of the notes folder: making one, and telling how many files one
+// holds (the notes, PDFs and images a listing would show below it), which a
 // confirmation before deleting it names.
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/result.hpp"
 
@@ -23,10 +22,5 @@ Result<std::filesystem::path> create_folder(const std::filesystem::path& root, c
 // it, counted as a listing counts them (links not followed, the folders a
 // listing skips left out).
 Result<size_t> count_files(const std::filesystem::path& root, const std::string& relative);
-
-// Every folder below the root, empty ones included, in walk order, as
-// relative paths (links not followed, the folders a listing skips left out),
-// so that a folder with nothing in it yet still has its place in the tree.
-Result<std::vector<std::string>> list_folders(const std::filesystem::path& root);
 
 }  // namespace fernleaf::files

@@ -58,13 +58,26 @@ std::shared_ptr<const WalkSnapshot> ListingCache::walk(const std::filesystem::pa
   return fresh;
 }
 
-Result<Selection> ListingCache::list(const std::filesystem::path& root, const std::string& query,
-                                     Seen seen) {
+Result<std::shared_ptr<const WalkSnapshot>> ListingCache::current_walk(const std::filesystem::path& root,
+                                                                       Seen seen) {
   // Always looked at afresh: the folder may be gone or replaced without a
   // word to the watcher (a parent folder renamed, a file system mounted over it).
   auto info = sys::stat(root);
   if (!info || !S_ISDIR(info->st_mode)) return fail(ErrorCode::NotFound, kFolderGone);
-  return select_files(walk(root, FolderIdentity{info->st_dev, info->st_ino}, seen), root, query);
+  return walk(root, FolderIdentity{info->st_dev, info->st_ino}, seen);
+}
+
+Result<Selection> ListingCache::list(const std::filesystem::path& root, const std::string& query,
+                                     Seen seen) {
+  auto snapshot = current_walk(root, seen);
+  if (!snapshot) return snapshot.failure();
+  return select_files(*snapshot, root, query);
+}
+
+Result<std::vector<std::string>> ListingCache::folders(const std::filesystem::path& root, Seen seen) {
+  auto snapshot = current_walk(root, seen);
+  if (!snapshot) return snapshot.failure();
+  return (*snapshot)->folders();
 }
 
 }  // namespace fernleaf::files

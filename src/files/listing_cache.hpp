@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/listing.hpp"
 #include "files/records.hpp"
@@ -55,6 +56,10 @@ class ListingCache {
   // the first one's walk when nothing changed in between.
   Result<Selection> list(const std::filesystem::path& root, const std::string& query, Seen seen);
 
+  // Every folder below the root (WalkSnapshot::folders), from the same kept
+  // walk: the tree asks for them beside each listing, so that one walk answers both.
+  Result<std::vector<std::string>> folders(const std::filesystem::path& root, Seen seen);
+
   // For tests: runs on the listing's thread just before each fresh walk.
   void before_each_walk(std::function<void()> hook);
 
@@ -72,6 +77,8 @@ class ListingCache {
 
   std::shared_ptr<const WalkSnapshot> walk(const std::filesystem::path& root,
                                            FolderIdentity identity, Seen seen);
+  // The walk that answers now: the kept one while it holds, else a fresh one.
+  Result<std::shared_ptr<const WalkSnapshot>> current_walk(const std::filesystem::path& root, Seen seen);
 
   std::atomic<uint64_t> changes_{0};
   std::atomic<bool> trusted_{true};

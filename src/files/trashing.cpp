@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "files/entry_place.hpp"
+#include "files/folder_removal.hpp"
 #include "files/folders.hpp"
 #include "support/file_time.hpp"
 #include "support/system_calls.hpp"
@@ -31,6 +32,19 @@ Result<void> still_as_seen(const Placed& file, const SeenAs& seen) {
   return {};
 }
 
+// The folder at `relative`, still holding `files` files when that count is given.
+Result<Placed> folder_as_seen(const std::filesystem::path& root, const std::string& relative,
+                              std::optional<size_t> files) {
+  auto folder = place_folder(root, relative);
+  if (!folder) return folder.failure();
+  if (files) {
+    auto count = count_files(root, relative);
+    if (!count) return count.failure();
+    if (*count != *files) return fail(ErrorCode::Conflict, kFolderChanged);
+  }
+  return folder;
+}
+
 // The trash takes a path, not a descriptor: the path was checked an instant
 // before, and the trash finds what it took by identity, so a file swapped in
 // meanwhile goes to the trash (nothing is lost) but gets no undo.
@@ -53,13 +67,8 @@ Result<Trashed> trash_file(const std::filesystem::path& root, const std::string&
 
 Result<Trashed> trash_folder(const std::filesystem::path& root, const std::string& relative,
                              std::optional<size_t> files, TrashPort& trash) {
-  auto folder = place_folder(root, relative);
+  auto folder = folder_as_seen(root, relative, files);
   if (!folder) return folder.failure();
-  if (files) {
-    auto count = count_files(root, relative);
-    if (!count) return count.failure();
-    if (*count != *files) return fail(ErrorCode::Conflict, kFolderChanged);
-  }
   return trash_placed(*folder, relative, trash);
 }
 
@@ -103,6 +112,16 @@ Result<std::filesystem::path> delete_for_good(const std::filesystem::path& root,
     return lead_in("Could not delete " + relative + ": ", removed.failure());
   }
   return absolute_place(file->place);
+}
+
+Result<std::filesystem::path> delete_folder_for_good(const std::filesystem::path& root, const std::string& relative,
+                                                     size_t files) {
+  auto folder = folder_as_seen(root, relative, files);
+  if (!folder) return folder.failure();
+  if (auto removed = remove_folder_tree(folder->place.folder, folder->place.name); !removed) {
+    return lead_in("Could not delete " + relative + ": ", removed.failure());
+  }
+  return absolute_place(folder->place);
 }
 
 nlohmann::ordered_json to_json(const Trashed& trashed) {

@@ -62,6 +62,13 @@ Result<Restored> restore(const std::filesystem::path& root, const std::string& r
 Result<std::filesystem::path> delete_for_good(const std::filesystem::path& root, const std::string& relative,
                                               const SeenAs& seen);
 
+// Removes the folder at `relative` with everything in it for good, when it
+// still holds the `files` files the person was shown (else "CONFLICT: …").
+// Links inside are removed, never followed (folder_removal). Answers its
+// absolute place.
+Result<std::filesystem::path> delete_folder_for_good(const std::filesystem::path& root, const std::string& relative,
+                                                     size_t files);
+
 // {"path", "trash"} (trash null when there is no undo).
 nlohmann::ordered_json to_json(const Trashed& trashed);
 // {"path", "entry"} (entry null for a folder).

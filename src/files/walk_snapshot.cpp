@@ -56,7 +56,11 @@ std::shared_ptr<const WalkSnapshot> WalkSnapshot::take(const std::filesystem::pa
     file.key_size = static_cast<uint32_t>(key.size());
     out.text_.append(key);
   };
+  visitor.folder = [&](std::string_view relative) {
+    if (!round_trip_problem(relative)) out.folders_.emplace_back(relative);
+  };
   out.self_contained_ = walk_tree(root, visitor).self_contained;
+  out.folders_.shrink_to_fit();
   out.text_.shrink_to_fit();
   out.files_.shrink_to_fit();
 

@@ -63,6 +63,10 @@ class WalkSnapshot {
   // Indexes of all files by the byte order of their keys, a prefix first;
   // equal keys keep the walk's order.
   const std::vector<uint32_t>& sorted() const { return sorted_; }
+  // Every folder below the root, empty ones included, in walk order (the
+  // folders a walk skips left out, and those whose path could not make the
+  // round trip to text): a folder with nothing in it yet has its place too.
+  const std::vector<std::string>& folders() const { return folders_; }
   // The first warnings of the walk, in walk order (at most kWarningCap).
   const std::vector<Problem>& problems() const { return problems_; }
 
@@ -93,6 +97,7 @@ class WalkSnapshot {
   std::vector<File> files_;
   std::vector<uint32_t> sorted_;
   std::vector<Problem> problems_;
+  std::vector<std::string> folders_;
   std::vector<Conflict> conflicts_;  // by index of the copy
   bool self_contained_ = true;
 };

@@ -101,7 +101,8 @@ Result<files::SeenAs> seen_as(std::string_view command, const json& args) {
   auto revision = FERNLEAF_TRY_VALUE(optional_string(command, args, "revision"));
   auto modified = FERNLEAF_TRY_VALUE(optional_count(command, args, "modified"));
   if (!revision && !modified) {
-    return fail(ErrorCode::InvalidArgs, "command " + std::string(command) + " needs the key revision or modified");
+    const char* keys = command == "delete_for_good" ? "revision, modified or files" : "revision or modified";
+    return fail(ErrorCode::InvalidArgs, "command " + std::string(command) + " needs the key " + keys);
   }
   return files::SeenAs{std::move(revision), modified};
 }
@@ -321,6 +322,15 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
     with_args(std::array{"folder", "path"}, [&](auto a) {
       runtime.spawn_blocking([&state, respond, a] {
         answer(respond, [&] { return count_files_command(state, {a[0], a[1]}); });
+      });
+    });
+  } else if (name == "delete_for_good" && optional_argument(args, "files") != nullptr) {
+    // A folder: what the person saw of it is the count of its files.
+    with_args(std::array{"folder", "path"}, [&](auto a) {
+      auto files = optional_count(name, args, "files");
+      if (!files) return deliver(respond, files.failure());
+      runtime.spawn_blocking([&state, respond, a, files = **files] {
+        answer(respond, [&] { return delete_folder_for_good_command(state, {a[0], a[1]}, files); });
       });
     });
   } else if (name == "delete_file" || name == "delete_for_good") {

@@ -3,6 +3,7 @@
 #include "files/folders.hpp"
 #include "files/moving.hpp"
 #include "host/registry.hpp"
+#include "host/workspace_listing.hpp"
 #include "host/workspace_writes.hpp"
 
 namespace fernleaf {
@@ -27,6 +28,12 @@ ordered path_reply(const std::string& path) {
   ordered out = ordered::object();
   out["path"] = path;
   return out;
+}
+
+CommandReply removed_reply(Result<std::filesystem::path> removed, const std::string& path, OwnWrites& own) {
+  if (!removed) return removed.failure();
+  own.removed(*removed);
+  return path_reply(path);
 }
 
 // A read that walks a folder, however large: the root is taken behind the
@@ -70,13 +77,11 @@ CommandReply create_folder_command(AppState& state, const Named& folder) {
 }
 
 CommandReply list_folders_command(AppState& state, const std::string& folder) {
-  return walk_in_workspace(state, folder, [&](const std::filesystem::path& root) -> CommandReply {
-    auto folders = files::list_folders(root);
-    if (!folders) return folders.failure();
-    ordered out = ordered::object();
-    out["folders"] = *folders;
-    return out;
-  });
+  auto folders = folders_in_workspace(state, folder);
+  if (!folders) return folders.failure();
+  ordered out = ordered::object();
+  out["folders"] = *folders;
+  return out;
 }
 
 CommandReply count_files_command(AppState& state, const Named& folder) {
@@ -114,11 +119,14 @@ CommandReply restore_deleted_command(AppState& state, const Named& place, const 
 }
 
 CommandReply delete_for_good_command(AppState& state, const Named& file, const files::SeenAs& seen) {
-  return change_in_workspace(state, file.folder, [&](const auto& root, OwnWrites& own) -> CommandReply {
-    auto removed = files::delete_for_good(root, file.path, seen);
-    if (!removed) return removed.failure();
-    own.removed(*removed);
-    return path_reply(file.path);
+  return change_in_workspace(state, file.folder, [&](const auto& root, OwnWrites& own) {
+    return removed_reply(files::delete_for_good(root, file.path, seen), file.path, own);
+  });
+}
+
+CommandReply delete_folder_for_good_command(AppState& state, const Named& folder, size_t files) {
+  return change_in_workspace(state, folder.folder, [&](const auto& root, OwnWrites& own) {
+    return removed_reply(files::delete_folder_for_good(root, folder.path, files), folder.path, own);
   });
 }
 

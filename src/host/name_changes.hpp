@@ -34,5 +34,6 @@ CommandReply delete_folder_command(AppState& state, const Named& folder, std::op
 CommandReply restore_deleted_command(AppState& state, const Named& place, const std::string& trash_name,
                                      files::TrashPort& trash);
 CommandReply delete_for_good_command(AppState& state, const Named& file, const files::SeenAs& seen);
+CommandReply delete_folder_for_good_command(AppState& state, const Named& folder, size_t files);
 
 }  // namespace fernleaf

@@ -26,10 +26,10 @@ std::string generation_of(const std::string& query, const std::string& text) {
   return std::string(hex, 16);
 }
 
-}  // namespace
-
-Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
-                                           const std::string& query) {
+// `read` of the active folder's listing cache: the lock is held only to take
+// the job and, afterwards, to check that the folder is still the active one.
+template <class T, class Read>
+Result<T> read_listings(AppState& state, const std::string& folder, Read&& read) {
   const ListingJob job = FERNLEAF_TRY_VALUE(state.with_lock([&](std::optional<Workspace>& workspace) -> Result<ListingJob> {
     Workspace& taken = *FERNLEAF_TRY_VALUE(active_workspace(workspace, folder));
     // The watcher first, the count second: see ListingCache::Seen.
@@ -37,11 +37,25 @@ Result<files::Selection> list_in_workspace(AppState& state, const std::string& f
     return ListingJob{taken.root, taken.listings, taken.listings->seen(settled)};
   }));
 
-  auto listing = job.listings->list(job.root, query, job.seen);
+  Result<T> answer = read(*job.listings, job.root, job.seen);
 
-  // A folder switched away from meanwhile gets no listing.
+  // A folder switched away from meanwhile gets no answer.
   FERNLEAF_TRY(state.with_lock([&](std::optional<Workspace>& workspace) { return active_workspace(workspace, folder); }));
-  return listing;
+  return answer;
+}
+
+}  // namespace
+
+Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
+                                           const std::string& query) {
+  return read_listings<files::Selection>(state, folder, [&](files::ListingCache& listings, const auto& root, auto seen) {
+    return listings.list(root, query, seen);
+  });
+}
+
+Result<std::vector<std::string>> folders_in_workspace(AppState& state, const std::string& folder) {
+  return read_listings<std::vector<std::string>>(
+      state, folder, [](files::ListingCache& listings, const auto& root, auto seen) { return listings.folders(root, seen); });
 }
 
 CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query,

@@ -12,6 +12,7 @@
 // its own shared object, alive for as long as a listing holds it.
 
 #include <string>
+#include <vector>
 
 #include "files/listing.hpp"
 #include "host/app_state.hpp"
@@ -22,6 +23,10 @@ namespace fernleaf {
 
 Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
                                            const std::string& query);
+
+// Every folder of the active folder (list_folders), under the same guard and
+// from the same kept walk as its listing.
+Result<std::vector<std::string>> folders_in_workspace(AppState& state, const std::string& folder);
 
 // The command's answer: the listing written straight to JSON text, with its
 // generation (a digest of the query and that text). When `since` is that

@@ -3,10 +3,10 @@
 // the disk checked after each, and the menus and dialogs looked at.
 
 import assert from "node:assert/strict";
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, realpathSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { sleep, waitFor } from "./harness/app.mjs";
+import { makeSandbox, sleep, waitFor } from "./harness/app.mjs";
 import { KEY } from "./harness/webdriver.mjs";
 import {
   clickButton,
@@ -86,6 +86,39 @@ async function typeName(app, text) {
   await waitFor(() => inPage(app, "return document.activeElement?.matches('.modal input')"), { what: "the name field" });
   await app.session.typeKeys(text);
 }
+
+// A drag of the element at `from` onto `to`, in two steps so that the drop
+// target can be looked at in between. Driven by WebDriver pointer actions,
+// WebKitGTK fires the dragstart but no dragover or drop follows under Xvfb,
+// so the drag is the page's own DragEvents, which carry one DataTransfer from
+// the dragstart to the drop as a real drag does.
+async function startDrag(app, from, to) {
+  await inPage(
+    app,
+    `const [from, to] = [document.querySelector(arguments[0]), document.querySelector(arguments[1])];
+     const dataTransfer = new DataTransfer();
+     window.__drag = { from, to, dataTransfer };
+     const fire = (element, type) => element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer }));
+     fire(from, 'dragstart');
+     fire(to, 'dragenter');
+     fire(to, 'dragover');`,
+    from,
+    to,
+  );
+}
+
+async function drop(app) {
+  await inPage(
+    app,
+    `const { from, to, dataTransfer } = window.__drag;
+     const fire = (element, type) => element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer }));
+     fire(to, 'drop');
+     fire(from, 'dragend');`,
+  );
+}
+
+const folderRow = (path) => `.folder-choice[aria-label=${JSON.stringify(`Folder ${path}`)}]`;
+const treeFolders = (app) => inPage(app, "return [...document.querySelectorAll('.folder-choice[title]')].map((f) => f.title)");
 
 const dialogTitle = (app) => textOf(app, ".modal h2");
 const noDialog = (app) => waitFor(() => inPage(app, "return !document.querySelector('.modal')"), { what: "the dialog to close" });
@@ -228,6 +261,44 @@ describe("keeping notes in order", () => {
     assert.equal(await textOf(app, ".notes-reader-path"), "projects/Plan.md");
   });
 
+  test("a card dragged onto a folder of the tree moves there, and onto All folders back to the top", async () => {
+    await app.session.click(await app.session.find(".folder-choice-all"));
+    await waitFor(async () => (await cards(app)).includes("diary.md"), { what: "every file listed" });
+    await startDrag(app, card("diary.md"), folderRow("projects"));
+    await waitFor(() => inPage(app, "return document.querySelector(arguments[0]).dataset.dropTarget === 'true'", folderRow("projects")), {
+      what: "the folder marked as the drop target",
+    });
+    await app.screenshot("order-drag-over-folder-1280");
+    await drop(app);
+    await waitFor(() => onDisk(app, "projects/diary.md"), { what: "projects/diary.md" });
+    assert.equal(onDisk(app, "diary.md"), false);
+    assert.equal(disk(app, "projects/diary.md"), "# Journal\n");
+    await waitFor(async () => (await cards(app)).includes("projects/diary.md"), { what: "its card under the new path" });
+    assert.equal(await inPage(app, "return document.querySelector('[data-drop-target]')"), null, "the mark goes with the drop");
+
+    await startDrag(app, card("projects/diary.md"), ".folder-choice-all");
+    await drop(app);
+    await waitFor(() => onDisk(app, "diary.md"), { what: "diary.md back at the top" });
+    assert.equal(onDisk(app, "projects/diary.md"), false);
+    // A folder is never dropped into itself.
+    await startDrag(app, folderRow("projects"), folderRow("projects"));
+    await drop(app);
+    await sleep(500);
+    assert.ok(onDisk(app, "projects/Plan.md"));
+  });
+
+  test("an empty folder another program made shows in the tree, and leaves when it goes", async () => {
+    mkdirSync(join(app.sandbox.notes, "from elsewhere", "inside"), { recursive: true });
+    await waitFor(async () => (await treeFolders(app)).includes("from elsewhere/inside"), { what: "the new folders in the tree" });
+    assert.ok((await treeFolders(app)).includes("from elsewhere"));
+    assert.equal(await textOf(app, `${folderRow("from elsewhere")} .folder-count`), "0");
+    await app.screenshot("order-empty-folder-from-elsewhere-1280");
+    rmSync(join(app.sandbox.notes, "from elsewhere"), { recursive: true });
+    await waitFor(async () => !(await treeFolders(app)).some((path) => path.startsWith("from elsewhere")), {
+      what: "the folders gone from the tree",
+    });
+  });
+
   test("a ticked task offers Undo, which unticks it in the note", async () => {
     await clickButton(app, "Todos");
     const box = "input[aria-label='Complete: call the bank']";
@@ -258,5 +329,48 @@ describe("keeping notes in order", () => {
     await app.screenshot("order-shortcuts-760");
     await app.session.press(KEY.escape);
     await resize(app, 1280, 820);
+  });
+});
+
+// Where the drive has no trash (a folder in memory, /dev/shm, which the desktop gives none),
+// a delete asks a second time and then deletes for good.
+describe("deleting where there is no trash", () => {
+  let app;
+  let notes;
+  before(async () => {
+    if (!existsSync("/dev/shm")) return;
+    const sandbox = makeSandbox();
+    notes = realpathSync(mkdtempSync("/dev/shm/fernleaf-e2e-notes-"));
+    sandbox.notes = notes;
+    app = await launchOn({ "Old/a.md": "# A\n", "Old/deeper/b.md": "# B\n", "Keep.md": "# Keep\n" }, { sandbox });
+    await resize(app, 1280, 820);
+    await clickButton(app, "Files");
+    await waitFor(async () => (await cards(app)).length === 3, { what: "the file list" });
+  });
+  after(async () => {
+    await app?.close();
+    if (notes) rmSync(notes, { recursive: true, force: true });
+  });
+
+  test("a folder is deleted for good only after the second confirmation, which names what goes", async (t) => {
+    if (!app) return t.skip("no /dev/shm here");
+    await rightClick(app, folderRow("Old"));
+    await chooseInMenu(app, "Delete…");
+    await waitFor(async () => (await dialogTitle(app)) === "Delete folder “Old”?", { what: "the first confirmation" });
+    await clickButton(app, "Move to trash");
+    await waitFor(async () => (await dialogTitle(app)) === "Delete folder “Old” for good?", { what: "the second confirmation" });
+    assert.equal(
+      await textOf(app, ".modal > p"),
+      "This drive has no trash, so the folder and the 2 files in it cannot be put back once they are deleted.",
+    );
+    assert.ok(existsSync(join(notes, "Old/deeper/b.md")), "nothing deleted before the second yes");
+    await app.screenshot("order-folder-for-good-1280");
+    await clickButton(app, "Delete for good");
+    await noDialog(app);
+    await waitFor(() => !existsSync(join(notes, "Old")), { what: "the folder gone" });
+    assert.ok(existsSync(join(notes, "Keep.md")));
+    await waitFor(async () => (await textOf(app, ".undo-notice .notice-message")) === "Deleted “Old” for good.", { what: "the notice" });
+    assert.deepEqual(await treeFolders(app), []);
+    assert.deepEqual(await cards(app), ["Keep.md"]);
   });
 });

@@ -12,6 +12,7 @@
 
 #include "files/folders.hpp"
 #include "files/revision.hpp"
+#include "files/walk_snapshot.hpp"
 #include "support/file_time.hpp"
 #include "temp_folder.hpp"
 #include "tree_listing.hpp"
@@ -264,9 +265,9 @@ TEST(Move, CountsTheFilesAListingShowsBelowAFolderAndListsEveryFolder) {
   EXPECT_EQ(count_files(root.path(), "Plan.md").error(), "This is not a folder.");
 
   // Every folder, the empty one too; not the skipped one, not the links.
-  auto folders = list_folders(root.path());
-  ASSERT_TRUE(folders) << folders.error();
-  EXPECT_EQ(std::set<std::string>(folders->begin(), folders->end()),
+  const auto walk = WalkSnapshot::take(root.path());
+  const auto& folders = walk->folders();
+  EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()),
             (std::set<std::string>{"Empty", "Folder.md", "Sub", "Sub/Deeper"}));
 }
 

@@ -99,6 +99,12 @@ TEST_F(OrderCommandsTest, AnswersWhatThePageNeedsAndOwnChangesAreNotEchoed) {
   ASSERT_TRUE(folder_deleted["trash"].is_string()) << folder_deleted.dump();
   EXPECT_FALSE(fs::exists(notes / "Archive/Sub"));
 
+  // For good, as where there is no trash, with a file inside: no echo either.
+  call("create_folder", {{"path", "Scratch"}});
+  call("move_file", {{"path", "scan.pdf"}, {"to", "Scratch/scan.pdf"}});
+  EXPECT_EQ(call("delete_for_good", {{"path", "Scratch"}, {"files", 1}}), R"({"path":"Scratch"})");
+  EXPECT_FALSE(fs::exists(notes / "Scratch"));
+
   settle();
   EXPECT_EQ(page_events(), quiet) << "the app's own moves were echoed:\n" << told();
 
@@ -130,7 +136,9 @@ TEST_F(OrderCommandsTest, ArgumentsAndFailuresCarryTheirCodes) {
       {"delete_folder", R"({"path":"Sub","files":"1"})",
        "invalid_args: invalid args `files` for command `delete_folder`: invalid type: string \"1\", expected u64"},
       {"delete_for_good", R"({"path":"Plan.md"})",
-       "invalid_args: command delete_for_good needs the key revision or modified"},
+       "invalid_args: command delete_for_good needs the key revision, modified or files"},
+      {"delete_for_good", R"({"path":"Sub","files":-1})",
+       "invalid_args: invalid args `files` for command `delete_for_good`: invalid type: integer `-1`, expected u64"},
       {"restore_deleted", R"({"path":"Plan.md"})", "invalid_args: command restore_deleted missing required key trash"},
       {"move_file", R"({"path":"Plan.md","to":"Sub/Old.md"})",
        "exists: Cannot move to Sub/Old.md: something of that name is already there."},
@@ -145,6 +153,9 @@ TEST_F(OrderCommandsTest, ArgumentsAndFailuresCarryTheirCodes) {
        "conflict: CONFLICT: This file changed on disk since you chose to delete it. Nothing was deleted."},
       {"delete_folder", R"({"path":"Sub","files":7})",
        "conflict: CONFLICT: This folder's files changed since you chose to delete it. Nothing was deleted."},
+      {"delete_for_good", R"({"path":"Sub","files":7})",
+       "conflict: CONFLICT: This folder's files changed since you chose to delete it. Nothing was deleted."},
+      {"delete_for_good", R"({"path":"Plan.md","files":0})", "unsupported: This is not a folder."},
       {"restore_deleted", R"({"path":"Plan.md","trash":"Plan.md.99"})", "not_found: It is no longer in the trash."},
       {"count_files", R"({"path":"Gone"})", "not_found: Cannot access Gone: No such file or directory (os error 2)"},
   };

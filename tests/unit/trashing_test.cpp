@@ -242,5 +242,65 @@ TEST(NoTrash, NothingIsDeletedUntilTheDeleteForGood) {
   EXPECT_FALSE(fs::exists(root / "Plan.md"));
 }
 
+// A folder deleted for good goes with everything in it, itself the last,
+// and nothing else: a link inside goes as a name, never followed, whether it
+// leads outside the notes folder or back up into it.
+TEST(DeleteFolderForGood, RemovesTheFolderAndNothingOutsideIt) {
+  struct Case {
+    const char* path;
+    size_t files;
+    const char* error;  // empty: deleted
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"Sub", 3, "", ErrorCode::Unset},
+      {"Sub/Deeper", 2, "", ErrorCode::Unset},
+      {"Sub", 2, "CONFLICT: This folder's files changed since you chose to delete it. Nothing was deleted.",
+       ErrorCode::Conflict},
+      {"SubLink", 1, "Symbolic-link folders are not supported.", ErrorCode::Unsupported},
+      {"OutDir", 1, "This path points outside your notes folder.", ErrorCode::Outside},
+      {"../outside", 1, "Use a relative folder path inside your notes folder.", ErrorCode::InvalidName},
+      {"Plan.md", 0, "This is not a folder.", ErrorCode::Unset},
+      {"Gone", 0, "Cannot access Gone: No such file or directory (os error 2)", ErrorCode::NotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TempFolder outside;
+    outside.write("secret.md", "secret");
+    outside.write("keep/inner.md", "inner");
+    TempFolder root;
+    root.write("Plan.md", "plan");
+    root.write("Sub/a.md", "a");
+    root.write("Sub/notes.txt", "not listed, deleted all the same");
+    root.write("Sub/.git/config", "skipped by a listing, deleted all the same");
+    root.write("Sub/Deeper/b.md", "b");
+    root.write("Sub/Deeper/Deepest/c.png", "c");
+    fs::create_symlink(outside / "secret.md", root / "Sub/secret.md");
+    fs::create_symlink(outside.path(), root / "Sub/Deeper/outside");
+    fs::create_symlink("../..", root / "Sub/Deeper/Deepest/up");
+    fs::create_symlink("../Plan.md", root / "Sub/plan.md");
+    fs::create_symlink("Sub", root / "SubLink");
+    fs::create_symlink(outside / "keep", root / "OutDir");
+    const std::string before = tree_listing(root.path());
+    const std::string outside_before = tree_listing(outside.path());
+
+    auto removed = delete_folder_for_good(root.path(), c.path, c.files);
+    EXPECT_EQ(tree_listing(outside.path()), outside_before);
+    if (!std::string(c.error).empty()) {
+      ASSERT_FALSE(removed);
+      EXPECT_EQ(removed.error(), c.error);
+      if (c.code != ErrorCode::Unset) {
+        EXPECT_EQ(removed.failure().code(), c.code);
+      }
+      EXPECT_EQ(tree_listing(root.path()), before);
+      continue;
+    }
+    ASSERT_TRUE(removed) << removed.error();
+    EXPECT_EQ(*removed, root / c.path);
+    EXPECT_EQ(tree_listing(root.path()), without_line(before, c.path));
+    EXPECT_EQ(root.read("Plan.md"), "plan");
+  }
+}
+
 }  // namespace
 }  // namespace fernleaf::files

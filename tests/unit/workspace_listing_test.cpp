@@ -11,6 +11,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "fake_app_handle.hpp"
@@ -169,6 +171,28 @@ TEST_F(WithInotify, TheKeptWalkAnswersLikeAFreshWalkAfterEveryKindOfChange) {
     ASSERT_TRUE(caught_up(state));
     expect_same_as_fresh();
   }
+}
+
+// The tree's folders come from the walk that answered the listing, so asking
+// for both costs one walk; an empty folder another program made shows too.
+TEST_F(WithInotify, TheFoldersComeFromTheListingsOwnWalk) {
+  const auto folders = [&] {
+    auto found = folders_in_workspace(state, notes.string());
+    EXPECT_TRUE(found) << found.error();
+    return found ? std::set<std::string>(found->begin(), found->end()) : std::set<std::string>{};
+  };
+  ASSERT_TRUE(cached(""));
+  const int listed = walks;
+  EXPECT_EQ(folders(), std::set<std::string>{"Projects"});
+  EXPECT_EQ(walks, listed);
+
+  fs::create_directories(notes / "Empty/Inner");
+  fs::create_directories(notes / ".git/objects");  // a folder a listing skips
+  ASSERT_TRUE(caught_up(state));
+  EXPECT_EQ(folders(), (std::set<std::string>{"Projects", "Empty", "Empty/Inner"}));
+  EXPECT_EQ(walks, listed + 1);
+  ASSERT_TRUE(cached(""));
+  EXPECT_EQ(walks, listed + 1);
 }
 
 TEST_F(WithScriptedWatch, AnyDoubtMeansAFreshWalk) {

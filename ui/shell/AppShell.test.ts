@@ -168,9 +168,9 @@ describe("AppShell", () => {
     expect(api.sent).toEqual([]);
     await settle(50);
     await settle();
-    expect(api.sent.map((c) => c.method).sort()).toEqual(["read", "relist"]);
+    expect(api.sent.map((c) => c.method).sort()).toEqual(["listFolders", "read", "relist"]);
     await settle(1000);
-    expect(api.sent).toHaveLength(2);
+    expect(api.sent).toHaveLength(3);
   });
 
   it("shows watcher failures in the notice", async () => {

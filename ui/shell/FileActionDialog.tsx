@@ -33,11 +33,17 @@ function wording(dialog: FileDialog): { title: string; text: string; submit: str
       };
     case "delete":
       if (dialog.forGood) {
-        return {
-          title: `Delete “${name}” for good?`,
-          text: `This drive has no trash, so “${name}” cannot be put back once it is deleted.`,
-          submit: "Delete for good",
-        };
+        return dialog.target.folder
+          ? {
+              title: `Delete folder “${name}” for good?`,
+              text: `This drive has no trash, so the folder and the ${filesHeld(dialog.files)} in it cannot be put back once they are deleted.`,
+              submit: "Delete for good",
+            }
+          : {
+              title: `Delete “${name}” for good?`,
+              text: `This drive has no trash, so “${name}” cannot be put back once it is deleted.`,
+              submit: "Delete for good",
+            };
       }
       return dialog.target.folder
         ? {
@@ -64,13 +70,13 @@ function DialogIcon({ dialog }: { dialog: FileDialog }) {
 /** The folders a file or folder can move into: never the folder itself or one inside it. */
 function useDestinations(dialog: FileDialog | null): string[] {
   const allEntries = useWorkspace((state) => state.listing.allEntries);
-  const made = useWorkspace((state) => state.madeFolders);
+  const listedFolders = useWorkspace((state) => state.listing.folders);
   return useMemo(() => {
     if (dialog?.kind !== "move") return [];
     const { target } = dialog;
-    const folders = [...new Set([...folderOptions(allEntries), ...made])].sort((a, b) => a.localeCompare(b));
+    const folders = folderOptions(allEntries, listedFolders);
     return ["", ...folders.filter((folder) => !(target.folder && isAtOrBelow(folder, target.path)))];
-  }, [dialog, allEntries, made]);
+  }, [dialog, allEntries, listedFolders]);
 }
 
 /** The dialogs of renaming, moving, deleting and making folders; mounted afresh for each opening. */

@@ -13,16 +13,71 @@ const textOrder = (a: Entry, b: Entry) => compareText(a.name, b.name) || compare
 /**
  * Each listed path's place in name order, remembered between listings: a
  * save or a tick changes one entry's time, and comparing 38,000 names with
- * the collator afresh took longer than the save. A path not seen before
- * sorts the list again.
+ * the collator afresh took longer than the save. A few paths not seen before
+ * (a rename, a move) each take a place between their neighbours in the order
+ * kept, found by halving; more of them sort the list again.
  */
 let nameRanks = new Map<string, number>();
+/** Every path ranked, in name order (paths gone since stay: they still order the others). */
+let nameOrder: Entry[] = [];
+
+const FEW_NEW = 16;
+
+// Ranks `fresh` between its neighbours; false when two ranks grew too close to part.
+function rankBetween(fresh: Entry): boolean {
+  let low = 0;
+  let high = nameOrder.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (textOrder(nameOrder[middle], fresh) < 0) low = middle + 1;
+    else high = middle;
+  }
+  const before = low > 0 ? nameRanks.get(nameOrder[low - 1].path)! : nameRanks.get(nameOrder[0].path)! - 1;
+  const after = low < nameOrder.length ? nameRanks.get(nameOrder[low].path)! : before + 2;
+  const rank = (before + after) / 2;
+  if (rank <= before || rank >= after) return false;
+  nameOrder.splice(low, 0, fresh);
+  nameRanks.set(fresh.path, rank);
+  return true;
+}
 
 function rankedByName(entries: readonly Entry[]): Map<string, number> {
-  if (entries.every((entry) => nameRanks.has(entry.path))) return nameRanks;
-  const sorted = [...entries].sort(textOrder);
-  nameRanks = new Map(sorted.map((entry, rank) => [entry.path, rank]));
+  const fresh = entries.filter((entry) => !nameRanks.has(entry.path));
+  if (fresh.length === 0) return nameRanks;
+  if (fresh.length <= FEW_NEW && nameOrder.length > 0 && fresh.every(rankBetween)) return nameRanks;
+  nameOrder = [...entries].sort(textOrder);
+  nameRanks = new Map(nameOrder.map((entry, rank) => [entry.path, rank]));
   return nameRanks;
+}
+
+/**
+ * The last whole list sorted, for the next one: after a rename, move or
+ * delete the list differs from it in a few entries, which leave it and take
+ * their places by halving, where sorting 38,000 entries again took longer
+ * than the file system's own work.
+ */
+let lastSorted: { entries: readonly Entry[]; selectedFolder: string | null; byRecent: boolean; out: Entry[] } | null = null;
+
+// The entries of `before` that are not in `after` and those of `after` not in
+// `before`, by identity, when both lists keep their order otherwise and few differ.
+function fewChanges(before: readonly Entry[], after: readonly Entry[]): { gone: Set<Entry>; added: Entry[] } | null {
+  const gone = new Set<Entry>();
+  const added: Entry[] = [];
+  let i = 0;
+  let j = 0;
+  while (i < before.length || j < after.length) {
+    if (gone.size > FEW_NEW || added.length > FEW_NEW) return null;
+    if (i < before.length && j < after.length && before[i] === after[j]) {
+      i++;
+      j++;
+    } else if (before.length - i > after.length - j) gone.add(before[i++]);
+    else if (before.length - i < after.length - j) added.push(after[j++]);
+    else {
+      gone.add(before[i++]);
+      added.push(after[j++]);
+    }
+  }
+  return { gone, added };
 }
 
 /** The files the list shows, in order: filtered by folder, sorted (a conflict copy under its original), capped when recent. */
@@ -33,14 +88,35 @@ export function visibleEntries(
   sort: SortOrder,
   query = "",
 ): Entry[] {
-  const inFolder =
-    selectedFolder === null ? [...entries] : entries.filter((e) => e.path.startsWith(selectedFolder + "/"));
-  if (sort === "relevance" && !recentOnly) return copiesUnderOriginals(byRelevance(inFolder, query));
+  const inFolder = (list: readonly Entry[]) =>
+    selectedFolder === null ? [...list] : list.filter((e) => e.path.startsWith(selectedFolder + "/"));
+  if (sort === "relevance" && !recentOnly) return copiesUnderOriginals(byRelevance(inFolder(entries), query));
   const ranks = rankedByName(entries);
   const byName = (a: Entry, b: Entry) => ranks.get(a.path)! - ranks.get(b.path)!;
-  const byRecent = (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b);
-  const sorted = copiesUnderOriginals(inFolder.sort(recentOnly || sort === "recent" ? byRecent : byName));
-  return recentOnly ? sorted.slice(0, RECENT_LIMIT) : sorted;
+  const recent = recentOnly || sort === "recent";
+  const order = recent ? (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b) : byName;
+  const last = lastSorted;
+  const changes =
+    last && last.entries !== entries && last.selectedFolder === selectedFolder && last.byRecent === recent
+      ? fewChanges(last.entries, entries)
+      : null;
+  let sorted: Entry[];
+  if (last && last.entries === entries && last.selectedFolder === selectedFolder && last.byRecent === recent) sorted = last.out;
+  else if (changes && !changes.added.some((entry) => entry.conflict_of !== undefined) && !last!.out.some((entry) => entry.conflict_of !== undefined)) {
+    sorted = changes.gone.size === 0 ? [...last!.out] : last!.out.filter((entry) => !changes.gone.has(entry));
+    for (const entry of inFolder(changes.added)) {
+      let low = 0;
+      let high = sorted.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (order(sorted[middle], entry) < 0) low = middle + 1;
+        else high = middle;
+      }
+      sorted.splice(low, 0, entry);
+    }
+  } else sorted = copiesUnderOriginals(inFolder(entries).sort(order));
+  lastSorted = { entries, selectedFolder, byRecent: recent, out: sorted };
+  return recentOnly ? sorted.slice(0, RECENT_LIMIT) : [...sorted];
 }
 
 const newerFirst = (a: Entry, b: Entry) => b.modified - a.modified || compareText(a.path, b.path);

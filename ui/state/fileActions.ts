@@ -188,6 +188,7 @@ export class FileActions extends Store<FileActionsState> {
     if (!done || moved === null) return this.documents.getSnapshot().error || UNSAVED_FIRST;
     // The focus stays with the file under its new name.
     if (!target.folder) this.workspace.rememberFocus("files", (moved as Moved).path);
+    else this.workspace.refreshFolders();
     return true;
   }
 
@@ -207,13 +208,16 @@ export class FileActions extends Store<FileActionsState> {
     });
     if (failure !== null) {
       // No trash on that drive: nothing is deleted for good without a second, explicit yes.
-      if (failureCode(failure) === "no_trash" && !target.folder && !forGood) {
+      if (failureCode(failure) === "no_trash" && !forGood) {
         this.patch({ dialog: { ...dialog, forGood: true, error: "" } });
         return null;
       }
+      // A folder may have gone in part before its removal failed: the lists are read again.
+      if (forGood && target.folder) this.workspace.refresh();
       return errorText(failure);
     }
     if (!done) return this.documents.getSnapshot().error || UNSAVED_FIRST;
+    if (target.folder) this.workspace.refreshFolders();
     const name = targetLabel(target);
     if (forGood) this.undo.offer(`Deleted “${name}” for good.`, null);
     else {
@@ -256,8 +260,9 @@ export class FileActions extends Store<FileActionsState> {
   ): Promise<string | null> {
     let trash: string | null = null;
     const seen = () => how.seen ?? this.seenAs(target.path);
-    if (target.folder) trash = (await this.api.deleteFolder(folder, target.path, how.files ?? 0)).trash;
+    if (how.forGood && target.folder) await this.api.deleteFolderForGood(folder, target.path, how.files ?? 0);
     else if (how.forGood) await this.api.deleteForGood(folder, target.path, seen());
+    else if (target.folder) trash = (await this.api.deleteFolder(folder, target.path, how.files ?? 0)).trash;
     else trash = (await this.api.deleteFile(folder, target.path, seen())).trash;
     this.take(removedChange(target.path));
     return trash;
@@ -278,8 +283,11 @@ export class FileActions extends Store<FileActionsState> {
     try {
       const restored = await this.api.restoreDeleted(folder.path, target.path, trash);
       if (restored.entry) this.workspace.takeFileChange(addedChange(restored.entry));
-      // A folder's files are not in the answer: the listing is read again.
-      else this.workspace.refreshFile();
+      // A folder's files are not in the answer: the listing and the folders are read again.
+      else {
+        this.workspace.refreshFile();
+        this.workspace.refreshFolders();
+      }
       this.tasks?.restored(restored.path, restored.entry?.kind === "markdown");
       if (restored.entry) this.workspace.rememberFocus("files", restored.path);
       return true;
@@ -298,6 +306,7 @@ export class FileActions extends Store<FileActionsState> {
       return errorText(error);
     }
     this.workspace.takeMadeFolder(path);
+    this.workspace.refreshFolders();
     this.workspace.rememberFocus("folders", path);
     return true;
   }

@@ -26,6 +26,8 @@ interface HeldGenerations {
  */
 export class FolderListing {
   private request = 0;
+  private foldersRequest = 0;
+  private foldersInFlight = false;
   private timer: ReturnType<typeof setTimeout> | undefined;
   private generations: HeldGenerations | null = null;
 
@@ -44,6 +46,8 @@ export class FolderListing {
   stop(): void {
     clearTimeout(this.timer);
     this.request++;
+    this.foldersRequest++;
+    this.foldersInFlight = false;
   }
 
   /** Lists the active folder for the current search; typing sends one request 220 ms after the last key. */
@@ -104,6 +108,32 @@ export class FolderListing {
   }
 
   /**
+   * The tree's folders as the backend lists them, empty ones included, so
+   * that a folder another program made shows before anything lies in it. In
+   * the backend the same walk answers this and a listing asked for beside it.
+   */
+  listFolders(): void {
+    const folder = this.documents.getSnapshot().folder;
+    if (!folder) return;
+    const number = ++this.foldersRequest;
+    this.foldersInFlight = true;
+    this.api.listFolders(folder.path).then(
+      (folders) => {
+        if (number !== this.foldersRequest) return;
+        this.foldersInFlight = false;
+        const { listing, folderPath } = this.view.getSnapshot();
+        if (folderPath !== folder.path) return;
+        if (!sameStrings(listing.folders, folders)) this.view.patch({ listing: { ...listing, folders } });
+        this.keepSelectedFolder();
+      },
+      // The listing asked for beside it tells what went wrong; the tree keeps the folders it has.
+      () => {
+        if (number === this.foldersRequest) this.foldersInFlight = false;
+      },
+    );
+  }
+
+  /**
    * A note this app wrote: its entry takes the new modified time from the
    * write's answer. The watcher does not echo the app's own writes, so this
    * stands for the relist that would otherwise follow. A new file is listed
@@ -135,16 +165,31 @@ export class FolderListing {
     const { listing } = this.view.getSnapshot();
     const allEntries = change.entries(listing.allEntries);
     const listedEntries = listing.listedEntries === listing.allEntries ? allEntries : change.entries(listing.listedEntries);
+    const placed = listing.folders.flatMap((path) => change.place(path) ?? []);
+    const folders = sameStrings(placed, listing.folders) ? listing.folders : placed;
+    if (folders !== listing.folders) this.foldersChanged(folders);
     if (allEntries === listing.allEntries && listedEntries === listing.listedEntries) return;
     // The lists now differ from every listing the backend sent.
     this.forget();
-    this.view.patch({ listing: { ...listing, allEntries, listedEntries } });
+    this.view.patch({ listing: { ...this.view.getSnapshot().listing, allEntries, listedEntries } });
+  }
+
+  /** A folder this app made, shown at once, though it holds no file yet. */
+  addFolder(path: string): void {
+    const { folders } = this.view.getSnapshot().listing;
+    if (!folders.includes(path)) this.foldersChanged([...folders, path]);
+  }
+
+  // An answer asked for before this app's own change would undo it: it is asked again.
+  private foldersChanged(folders: readonly string[]): void {
+    this.view.patch({ listing: { ...this.view.getSnapshot().listing, folders } });
+    if (this.foldersInFlight) this.listFolders();
   }
 
   /** A selected folder that is gone (renamed by another program, say) gives way to the nearest one left. */
   keepSelectedFolder(): void {
-    const { selectedFolder, listing, madeFolders } = this.view.getSnapshot();
-    const nearest = nearestFolder(selectedFolder, listing.allEntries, madeFolders);
+    const { selectedFolder, listing } = this.view.getSnapshot();
+    const nearest = nearestFolder(selectedFolder, listing.allEntries, listing.folders);
     if (nearest !== selectedFolder) this.view.patch({ selectedFolder: nearest });
   }
 }

@@ -38,8 +38,10 @@ export interface CommandTable {
   move_folder: { args: { folder: string; path: string; to: string }; result: Moved };
   create_folder: { args: { folder: string; path: string }; result: { path: string } };
   count_files: { args: { folder: string; path: string }; result: FileCount };
+  list_folders: { args: { folder: string }; result: { folders: string[] } };
   delete_file: { args: { folder: string; path: string } & SeenAs; result: Trashed };
-  delete_for_good: { args: { folder: string; path: string } & SeenAs; result: { path: string } };
+  /** A file under the check of `SeenAs`, or a folder under the check of its file count. */
+  delete_for_good: { args: { folder: string; path: string } & (SeenAs | { files: number }); result: { path: string } };
   delete_folder: { args: { folder: string; path: string; files?: number }; result: Trashed };
   restore_deleted: { args: { folder: string; path: string; trash: string }; result: Restored };
   keep_draft: { args: { folder: string; path: string; content: string }; result: string };
@@ -92,12 +94,16 @@ export interface NotesApi {
   createFolder(folder: string, path: string): Promise<void>;
   /** How many notes, PDFs and images lie in the folder and below it. */
   countFiles(folder: string, path: string): Promise<number>;
+  /** Every folder below the notes folder, empty ones included, in walk order. */
+  listFolders(folder: string): Promise<string[]>;
   /** To the desktop's trash; refused when the file no longer is what the person saw, `no_trash` where there is none. */
   deleteFile(folder: string, path: string, seen: SeenAs): Promise<Trashed>;
   /** For good, only after a second confirmation where there is no trash. */
   deleteForGood(folder: string, path: string, seen: SeenAs): Promise<void>;
   /** A folder to the trash; refused when it no longer holds `files` files. */
   deleteFolder(folder: string, path: string, files: number): Promise<Trashed>;
+  /** A folder with everything in it, for good, under the same check; only after a second confirmation. */
+  deleteFolderForGood(folder: string, path: string, files: number): Promise<void>;
   /** Puts a deleted file or folder back where it was. */
   restoreDeleted(folder: string, path: string, trash: string): Promise<Restored>;
   /** Keeps a draft that cannot be saved where it belongs; answers where it was written. */
@@ -155,11 +161,15 @@ export function createNotesApi(bridge: ShellBridge | undefined): NotesApi {
       await invoke("create_folder", { folder, path });
     },
     countFiles: async (folder, path) => (await invoke("count_files", { folder, path })).files,
+    listFolders: async (folder) => (await invoke("list_folders", { folder })).folders,
     deleteFile: (folder, path, seen) => invoke("delete_file", { folder, path, ...seen }),
     deleteForGood: async (folder, path, seen) => {
       await invoke("delete_for_good", { folder, path, ...seen });
     },
     deleteFolder: (folder, path, files) => invoke("delete_folder", { folder, path, files }),
+    deleteFolderForGood: async (folder, path, files) => {
+      await invoke("delete_for_good", { folder, path, files });
+    },
     restoreDeleted: (folder, path, trash) => invoke("restore_deleted", { folder, path, trash }),
     keepDraft: (folder, path, content) => invoke("keep_draft", { folder, path, content }),
     recoveredDrafts: () => (insideShell ? invoke("recovered_drafts", {}) : Promise.resolve([])),

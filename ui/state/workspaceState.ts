@@ -21,6 +21,12 @@ export interface ListingState {
   readonly warnings: readonly string[];
   readonly error: string;
   readonly loading: boolean;
+  /**
+   * Every folder below the notes folder, empty ones included (a listing names
+   * files only), as the backend last listed them, with this app's own changes
+   * taken in since.
+   */
+  readonly folders: readonly string[];
 }
 
 export interface AssetState {
@@ -78,8 +84,6 @@ export interface WorkspaceState {
   readonly lastFocused: Readonly<Record<RovingList, string | null>>;
   /** A focus move asked for and not yet carried out by the view. */
   readonly focusRequest: FocusTarget | null;
-  /** Folders made here that may hold no file yet, which a listing (of files) does not show. */
-  readonly madeFolders: readonly string[];
 }
 
 export const NO_FOCUS: WorkspaceState["lastFocused"] = Object.freeze({ folders: null, files: null });
@@ -92,6 +96,7 @@ export const NO_LISTING: ListingState = Object.freeze({
   warnings: [],
   error: "",
   loading: false,
+  folders: [],
 });
 
 export const NO_ASSET: AssetState = Object.freeze({ asset: null, loading: false, error: "" });
@@ -120,7 +125,6 @@ export function initialWorkspaceState(preferences: Preferences): WorkspaceState 
     closeRefused: false,
     lastFocused: NO_FOCUS,
     focusRequest: null,
-    madeFolders: [],
   };
 }
 
@@ -138,7 +142,6 @@ export function folderReset(folderPath: string | null): Partial<WorkspaceState> 
     readerFocused: false,
     listing: NO_LISTING,
     lastFocused: NO_FOCUS,
-    madeFolders: [],
   };
 }
 

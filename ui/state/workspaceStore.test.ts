@@ -186,7 +186,7 @@ describe("own writes and outside changes", () => {
     await vi.advanceTimersByTimeAsync(249);
     expect(api.sent).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(api.sent.map((call) => call.method).sort()).toEqual(["read", "relist"]);
+    expect(api.sent.map((call) => call.method).sort()).toEqual(["listFolders", "read", "relist"]);
     expect(documents.getSnapshot()).toMatchObject({ conflict: true, text: "mine" });
     expect(api.files.get("a/One.md")).toBe("theirs");
   });

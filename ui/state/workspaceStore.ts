@@ -121,6 +121,7 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
       this.patch(folderReset(path));
     }
     this.listing.list();
+    this.listing.listFolders();
   }
 
   async reloadFolders(): Promise<void> {
@@ -140,10 +141,9 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
    */
   takeFileChange(change: FileChange): void {
     this.listing.takeChange(change);
-    const { selectedFolder, assetTarget, madeFolders } = this.state;
+    const { selectedFolder, assetTarget } = this.state;
     const shownPath = assetTarget && change.place(assetTarget.path);
     this.patch({
-      madeFolders: madeFolders.flatMap((path) => change.place(path) ?? []),
       selectedFolder: selectedFolder === null ? null : change.place(selectedFolder),
       ...(assetTarget && shownPath !== assetTarget.path
         ? shownPath === null
@@ -156,7 +156,13 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
 
   /** A folder made here: shown in the tree, and selected, though it holds no file yet. */
   takeMadeFolder(path: string): void {
-    this.patch({ madeFolders: [...this.state.madeFolders, path], selectedFolder: path, query: "", readerFocused: false });
+    this.listing.addFolder(path);
+    this.patch({ selectedFolder: path, query: "", readerFocused: false });
+  }
+
+  /** The tree's folders asked of the backend again (after a change to folders, which the answer confirms). */
+  refreshFolders(): void {
+    this.listing.listFolders();
   }
 
   private showInReader(target: AssetTarget | null): void {
@@ -170,6 +176,7 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
   refresh(): void {
     this.patch({ refreshCount: this.state.refreshCount + 1 });
     this.listing.list();
+    this.listing.listFolders();
     this.asset.load();
     void this.documents.syncExternal();
   }

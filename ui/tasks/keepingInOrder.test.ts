@@ -7,7 +7,7 @@ import { followDocuments } from "../state/followDocuments";
 import { readPreferences } from "../state/preferences";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { UNDO_SHOWN_MS, UndoNotice } from "../state/undoNotice";
-import { WorkspaceStore } from "../state/workspaceStore";
+import { REFRESH_DELAY_MS, WorkspaceStore } from "../state/workspaceStore";
 import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
 import { entry } from "../state/testing/listedEntry";
 import { ConflictResolution } from "../state/conflictResolution";
@@ -165,16 +165,32 @@ describe("deleting", () => {
     expect(listed()).toContain("Ideas.md");
   });
 
-  it("without a trash, deletes for good only after a second confirmation", async () => {
+  it.each([
+    { target: { path: "Ideas.md", folder: false }, command: "deleteForGood" as const, left: ["Inbox/Plan.md", "Inbox/scan.pdf"] },
+    { target: { path: "Inbox", folder: true }, command: "deleteFolderForGood" as const, left: ["Ideas.md"] },
+  ])("without a trash, deletes $target.path for good only after a second confirmation", async ({ target, command, left }) => {
     api.noTrash = true;
-    await files.askDelete({ path: "Ideas.md", folder: false });
+    await files.askDelete(target);
     expect(await files.submit()).toBe(false);
     expect(files.getSnapshot().dialog).toMatchObject({ kind: "delete", forGood: true, error: "" });
-    expect(api.files.has("Ideas.md")).toBe(true);
+    expect(api.callsOf(command)).toEqual([]);
+    expect(listed()).toContain(target.folder ? "Inbox/Plan.md" : target.path);
 
     expect(await files.submit()).toBe(true);
-    expect(api.files.has("Ideas.md")).toBe(false);
-    expect(undo.getSnapshot().offer).toEqual({ message: "Deleted “Ideas.md” for good.", undoable: false });
+    expect(api.callsOf(command)).toHaveLength(1);
+    expect(listed()).toEqual(left);
+    expect(api.listing.entries.map((e) => e.path)).toEqual(left);
+    expect(undo.getSnapshot().offer).toEqual({ message: `Deleted “${target.path}” for good.`, undoable: false });
+  });
+
+  it("a folder deleted for good is refused when it no longer holds the files it showed", async () => {
+    api.noTrash = true;
+    await files.askDelete({ path: "Inbox", folder: true });
+    await files.submit();
+    api.listing = { ...api.listing, entries: [...api.listing.entries, entry("Inbox/new.md")] };
+    expect(await files.submit()).toBe(false);
+    expect(files.getSnapshot().dialog?.error).toMatch(/^CONFLICT/);
+    expect(api.listing.entries.map((e) => e.path)).toContain("Inbox/Plan.md");
   });
 
   it("deletes a folder with the count it showed; Undo lists the folder again", async () => {
@@ -202,7 +218,8 @@ describe("new folders", () => {
     files.setName("Receipts");
     expect(await files.submit()).toBe(true);
     expect(api.emptyFolders.has("Inbox/Receipts")).toBe(true);
-    expect(workspace.getSnapshot()).toMatchObject({ selectedFolder: "Inbox/Receipts", madeFolders: ["Inbox/Receipts"] });
+    expect(workspace.getSnapshot().selectedFolder).toBe("Inbox/Receipts");
+    expect(workspace.getSnapshot().listing.folders).toContain("Inbox/Receipts");
     // A relist of files does not show the empty folder, and it stays selected.
     workspace.refresh();
     await vi.advanceTimersByTimeAsync(0);
@@ -228,6 +245,43 @@ describe("ticking a task", () => {
     await undo.undo();
     expect(api.files.get("Ideas.md")).toBe("- [x] sketch\n- [ ] more\n");
     expect(tasks.getSnapshot().toggleError).not.toBe("");
+  });
+});
+
+describe("the tree's folders", () => {
+  const folders = () => [...workspace.getSnapshot().listing.folders].sort();
+
+  it("are the backend's, so an empty folder another program made shows after the watcher's refresh", async () => {
+    expect(folders()).toEqual(["Inbox"]);
+    api.emptyFolders.add("Later/Empty");
+    workspace.notesChanged(api.active!.path);
+    await vi.advanceTimersByTimeAsync(REFRESH_DELAY_MS);
+    expect(folders()).toEqual(["Inbox", "Later", "Later/Empty"]);
+
+    workspace.selectFolder("Later/Empty");
+    api.emptyFolders.clear();
+    workspace.notesChanged(api.active!.path);
+    await vi.advanceTimersByTimeAsync(REFRESH_DELAY_MS);
+    expect(folders()).toEqual(["Inbox"]);
+    expect(workspace.getSnapshot().selectedFolder).toBeNull();
+  });
+
+  it("follow a folder's rename at once, and are asked again after it; a note's rename does not ask", async () => {
+    const asked = api.callsOf("listFolders").length;
+    files.askRename({ path: "Ideas.md", folder: false });
+    files.setName("Thoughts");
+    expect(await files.submit()).toBe(true);
+    expect(api.callsOf("listFolders")).toHaveLength(asked);
+
+    api.hold("listFolders");
+    files.askRename({ path: "Inbox", folder: true });
+    files.setName("Archive");
+    expect(await files.submit()).toBe(true);
+    expect(folders()).toEqual(["Archive"]);
+    expect(api.callsOf("listFolders")).toHaveLength(asked + 1);
+    api.release();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(folders()).toEqual(["Archive"]);
   });
 });
 

@@ -329,25 +329,44 @@ export class TaskScanner {
   takeFileChange(folder: string, place: (path: string) => string | null): ScanResult | null {
     const last = this.last;
     if (!last || last.folder !== folder) return null;
-    const cache = new Map<string, CachedNote>();
-    for (const [path, note] of this.cache) {
+    // Only the notes the change moved or took away are touched: in a folder
+    // of 38,000 notes, making every record and path anew took longer than
+    // the file system's own work.
+    const moved: Array<readonly [string, string | null]> = [];
+    for (const path of this.cache.keys()) {
       const now = place(path);
-      if (now === null) continue;
-      if (!isNotePath(now)) return null;
-      cache.set(now, now === path ? note : { ...note, tasks: note.tasks.map((task) => ({ ...task, path: now })) });
+      if (now === path) continue;
+      if (now !== null && !isNotePath(now)) return null;
+      moved.push([path, now]);
     }
     const paths: string[] = [];
+    const placedAt: number[] = [];
     for (const path of last.paths) {
       const now = place(path);
-      if (now !== null) paths.push(now);
+      if (now === null) continue;
+      if (now !== path) placedAt.push(paths.length);
+      paths.push(now);
+    }
+    if (moved.length === 0 && placedAt.length === 0 && paths.length === last.paths.length) return this.resultOf(last);
+    for (const [path, now] of moved) {
+      const note = this.cache.get(path)!;
+      this.cache.delete(path);
+      if (now !== null) this.cache.set(now, { ...note, tasks: note.tasks.map((task) => ({ ...task, path: now })) });
     }
     const unreadable = new Map<string, string>();
     for (const [path, warning] of last.unreadable) {
       const now = place(path);
       if (now !== null) unreadable.set(now, warning);
     }
-    this.cache = cache;
-    this.last = { ...last, paths, unreadable, sameInLowerCase: sameInLowerCase(paths) };
+    // Lower-case twins: those left of the last scan's, and any a new path has beside it.
+    const twins = new Set([...last.sameInLowerCase].filter((path) => place(path) === path));
+    for (const at of placedAt) {
+      const lower = paths[at].toLowerCase();
+      for (const beside of [at - 1, at + 1]) {
+        if (beside >= 0 && beside < paths.length && paths[beside].toLowerCase() === lower) twins.add(paths[at]).add(paths[beside]);
+      }
+    }
+    this.last = { ...last, paths, unreadable, sameInLowerCase: twins };
     return this.resultOf(this.last);
   }
 

@@ -21,7 +21,7 @@ function FilesPageContent({ reader }: { reader: ReactNode }) {
   const { workspace, files } = useStores();
   const openMenu = useFileMenu();
   const treeActions = useMemo<CardActions>(() => ({ files, openMenu }), [files, openMenu]);
-  const made = useWorkspace((state) => state.madeFolders);
+  const folders = useWorkspace((state) => state.listing.folders);
   const hasFolder = useDocument((state) => state.folder !== null);
   const storeBusy = useDocument((state) => state.busy);
   const folderKey = useWorkspace((state) => state.folderPath) ?? "no-folder";
@@ -32,7 +32,7 @@ function FilesPageContent({ reader }: { reader: ReactNode }) {
   const recentOnly = useWorkspace((state) => state.recentOnly);
   const sidebarVisible = useWorkspace((state) => state.sidebarVisible);
   const readerFocused = useWorkspace((state) => state.readerFocused && state.readerOpen);
-  const options = useMemo(() => folderOptions(allEntries, made), [allEntries, made]);
+  const options = useMemo(() => folderOptions(allEntries, folders), [allEntries, folders]);
   const total = allEntries.length;
   const classes = ["workspace-page", "notes-page"];
   if (!sidebarVisible) classes.push("folders-hidden");
@@ -141,7 +141,7 @@ function FilesPageContent({ reader }: { reader: ReactNode }) {
           <FolderTree
             key={folderKey}
             entries={allEntries}
-            made={made}
+            folders={folders}
             selected={selectedFolder}
             select={(directory) => workspace.selectFolder(directory)}
             actions={treeActions}

@@ -10,16 +10,16 @@ export interface FolderTreeProps {
   entries: readonly Entry[];
   selected: string | null;
   select: (directory: string | null) => void;
-  /** Folders made here that may hold no file yet. */
-  made: readonly string[];
+  /** Every folder, empty ones included, as the backend lists them. */
+  folders: readonly string[];
   actions: CardActions;
 }
 
 /** The sub-folders of the notes folder with their file counts; made afresh per folder. */
-export function FolderTree({ entries, selected, select, made, actions }: FolderTreeProps) {
+export function FolderTree({ entries, selected, select, folders, actions }: FolderTreeProps) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
   const [dropTarget, setDropTarget] = useState<string | null>(null);
-  const rows = useMemo(() => folderRows(entries, collapsed, made), [entries, collapsed, made]);
+  const rows = useMemo(() => folderRows(entries, collapsed, folders), [entries, collapsed, folders]);
   // "" stands for "All folders" among the tree's keys.
   const keys = useMemo(() => ["", ...rows.map((row) => row.path)], [rows]);
   const roving = useRovingFocus("folders", keys, selected ?? "");

@@ -29,6 +29,43 @@ describe("visibleEntries", () => {
     ]);
   });
 
+  it("places renamed files among the others as a fresh sort would, one rename after another", () => {
+    let listed = Array.from({ length: 40 }, (_, i) => entry(`f/${String(i * 10).padStart(3, "0")}.md`));
+    expect(paths(visibleEntries(listed, null, false, "name"))).toEqual(paths(listed));
+    // The first place, the last, between two neighbours, and many times into the same gap.
+    const names = ["!first.md", "~last.md", "155.md", ...Array.from({ length: 60 }, (_, i) => `151${"5".repeat(i)}.md`)];
+    for (const [i, name] of names.entries()) {
+      listed = listed.map((file, at) => (at === i % listed.length ? entry(`f/${name}`) : file));
+      const sorted = [...listed].sort((a, b) => compareText(a.name, b.name));
+      expect(paths(visibleEntries(listed, null, false, "name")), name).toEqual(paths(sorted));
+    }
+  });
+
+  it("after a few files changed, the list is what a fresh sort gives, in each order and folder", () => {
+    const base = Array.from({ length: 50 }, (_, i) => entry(`${i % 3 ? "d" : "e"}/${String(i).padStart(2, "0")}.md`, (i * 7) % 13));
+    const fresh = (list: Entry[], folder: string | null, sort: "recent" | "name") =>
+      list
+        .filter((e) => folder === null || e.path.startsWith(`${folder}/`))
+        .sort((a, b) => (sort === "recent" ? b.modified - a.modified : 0) || compareText(a.name, b.name) || compareText(a.path, b.path));
+    const changes: Array<[string, (list: Entry[]) => Entry[]]> = [
+      ["a rename", (list) => list.map((e, i) => (i === 4 ? entry("d/zz renamed.md", e.modified) : e))],
+      ["a move into the folder", (list) => list.map((e, i) => (i === 9 ? entry("d/moved.md", e.modified) : e))],
+      ["a delete", (list) => list.filter((_, i) => i !== 20)],
+      ["a save: a newer time", (list) => list.map((e, i) => (i === 30 ? { ...e, modified: 99 } : e))],
+      ["a file put back", (list) => [entry("e/back.md", 5), ...list]],
+    ];
+    for (const folder of [null, "d"]) {
+      for (const sort of ["recent", "name"] as const) {
+        let list = base;
+        visibleEntries(list, folder, false, sort);
+        for (const [what, change] of changes) {
+          list = change(list);
+          expect(paths(visibleEntries(list, folder, false, sort)), `${what}, ${sort}, ${folder}`).toEqual(paths(fresh(list, folder, sort)));
+        }
+      }
+    }
+  });
+
   it("keeps files below the selected folder, sub-folders included", () => {
     const nested = [...files, entry("a/deep/n.md", 7)];
     expect(paths(visibleEntries(nested, "a", false, "name"))).toEqual(["a/deep/n.md", "a/Older.md", "a/Same.md"]);

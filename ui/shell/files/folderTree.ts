@@ -15,36 +15,53 @@ export interface FolderRow {
 const INDENT_PER_LEVEL = 12;
 const DEEPEST_INDENTED_LEVEL = 5;
 
+/** The folders a path lies in, outermost first: "a/b/c.md" lies in "a" and "a/b". */
 function directoryPrefixes(path: string): string[] {
-  const segments = path.split("/").slice(0, -1);
-  return segments.map((_, index) => segments.slice(0, index + 1).join("/"));
+  const prefixes: string[] = [];
+  for (let at = path.indexOf("/"); at >= 0; at = path.indexOf("/", at + 1)) prefixes.push(path.slice(0, at));
+  return prefixes;
 }
+
+// The tree and the folder drop-down both ask for the counts of the same lists.
+let lastCounts: { entries: readonly Entry[]; folders: readonly string[]; counts: Map<string, number> } | null = null;
 
 /**
  * Every directory above some entry, with the number of files below it, in
- * locale order; `made` adds folders that may hold no file yet.
+ * locale order; `folders` (the backend's list) adds those that hold no file.
+ * The files are counted per folder they lie in first, so that a folder
+ * holding thousands of files is split into its parents once, not per file.
  */
-export function folderCounts(entries: readonly Entry[], made: readonly string[] = []): Map<string, number> {
-  const counts = new Map<string, number>();
+export function folderCounts(entries: readonly Entry[], folders: readonly string[] = []): Map<string, number> {
+  if (lastCounts?.entries === entries && lastCounts.folders === folders) return lastCounts.counts;
+  const direct = new Map<string, number>();
   for (const entry of entries) {
-    for (const directory of directoryPrefixes(entry.path)) counts.set(directory, (counts.get(directory) ?? 0) + 1);
+    const at = entry.path.lastIndexOf("/");
+    if (at < 0) continue;
+    const directory = entry.path.slice(0, at);
+    direct.set(directory, (direct.get(directory) ?? 0) + 1);
   }
-  for (const folder of made) {
+  const counts = new Map<string, number>();
+  for (const [directory, files] of direct) {
+    for (const prefix of directoryPrefixes(`${directory}/`)) counts.set(prefix, (counts.get(prefix) ?? 0) + files);
+  }
+  for (const folder of folders) {
     for (const directory of directoryPrefixes(`${folder}/`)) if (!counts.has(directory)) counts.set(directory, 0);
   }
-  return new Map([...counts].sort(([a], [b]) => compareText(a, b)));
+  const sorted = new Map([...counts].sort(([a], [b]) => compareText(a, b)));
+  lastCounts = { entries, folders, counts: sorted };
+  return sorted;
 }
 
 /** The directories for the folder drop-down. */
-export function folderOptions(entries: readonly Entry[], made: readonly string[] = []): string[] {
-  return [...folderCounts(entries, made).keys()];
+export function folderOptions(entries: readonly Entry[], folders: readonly string[] = []): string[] {
+  return [...folderCounts(entries, folders).keys()];
 }
 
 const inside = (path: string, directory: string) => path.startsWith(directory + "/");
 
 /** The rows of the folder tree; rows below a collapsed directory are left out. */
-export function folderRows(entries: readonly Entry[], collapsed: ReadonlySet<string>, made: readonly string[] = []): FolderRow[] {
-  const counts = folderCounts(entries, made);
+export function folderRows(entries: readonly Entry[], collapsed: ReadonlySet<string>, folders: readonly string[] = []): FolderRow[] {
+  const counts = folderCounts(entries, folders);
   const directories = [...counts.keys()];
   return directories
     .filter((path) => ![...collapsed].some((closed) => inside(path, closed)))

@@ -205,6 +205,13 @@ export class FakeNotesApi implements NotesApi {
     if (changed) throw commandFailure("conflict", "CONFLICT: This file changed since you chose to delete it.");
   }
 
+  private checkCount(path: string, files: number): void {
+    if (!this.exists(path)) throw notFound(path);
+    if (this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length !== files) {
+      throw commandFailure("conflict", "CONFLICT: This folder changed since you chose to delete it.");
+    }
+  }
+
   private takeAway(path: string): { entries: Entry[]; files: Map<string, string> } {
     const under = (candidate: string) => candidate === path || candidate.startsWith(`${path}/`);
     const taken = {
@@ -252,6 +259,17 @@ export class FakeNotesApi implements NotesApi {
     });
   countFiles: NotesApi["countFiles"] = (folder, path) =>
     this.call("countFiles", [folder, path], () => this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length);
+  listFolders: NotesApi["listFolders"] = (folder) =>
+    this.call("listFolders", [folder], () => {
+      const folders = new Set<string>();
+      const addWithParents = (path: string) => {
+        for (let at = path.indexOf("/"); at >= 0; at = path.indexOf("/", at + 1)) folders.add(path.slice(0, at));
+        folders.add(path);
+      };
+      for (const entry of this.listing.entries) if (entry.path.includes("/")) addWithParents(entry.path.slice(0, entry.path.lastIndexOf("/")));
+      for (const path of this.emptyFolders) addWithParents(path);
+      return [...folders];
+    });
   deleteFile: NotesApi["deleteFile"] = (folder, path, seen) =>
     this.call("deleteFile", [folder, path, seen], () => {
       this.checkSeen(path, seen);
@@ -264,11 +282,13 @@ export class FakeNotesApi implements NotesApi {
     });
   deleteFolder: NotesApi["deleteFolder"] = (folder, path, files) =>
     this.call("deleteFolder", [folder, path, files], () => {
-      if (!this.exists(path)) throw notFound(path);
-      if (this.listing.entries.filter((e) => e.path.startsWith(`${path}/`)).length !== files) {
-        throw commandFailure("conflict", "CONFLICT: This folder changed since you chose to delete it.");
-      }
+      this.checkCount(path, files);
       return this.toTrash(path);
+    });
+  deleteFolderForGood: NotesApi["deleteFolderForGood"] = (folder, path, files) =>
+    this.call("deleteFolderForGood", [folder, path, files], () => {
+      this.checkCount(path, files);
+      this.takeAway(path);
     });
   restoreDeleted: NotesApi["restoreDeleted"] = (folder, path, trash) =>
     this.call("restoreDeleted", [folder, path, trash], () => {
