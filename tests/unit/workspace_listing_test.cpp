@@ -181,6 +181,8 @@ TEST_F(WithInotify, TheFoldersComeFromTheListingsOwnWalk) {
     EXPECT_TRUE(found) << found.error();
     return found ? std::set<std::string>(found->begin(), found->end()) : std::set<std::string>{};
   };
+  // A watcher still taking in its start is doubt, which walks afresh.
+  ASSERT_TRUE(caught_up(state));
   ASSERT_TRUE(cached(""));
   const int listed = walks;
   EXPECT_EQ(folders(), std::set<std::string>{"Projects"});
