@@ -57,6 +57,8 @@ export class TaskItemView implements NodeView {
       return;
     }
     this.view.dispatch(this.view.state.tr.setNodeAttribute(pos, "checked", this.checkbox.checked));
+    // The box shows the item as it is now, also when the change was refused.
+    this.show();
   };
 
   private show(): void {

@@ -73,7 +73,8 @@ export class VisualEditorController {
     const creation = this.createSession({
       root,
       body: splitFrontMatter(this.text).body,
-      editable: () => !this.disabled && attempt.session !== null && !attempt.tornDown,
+      editable: () => attempt.session !== null && !attempt.tornDown,
+      inputHeld: () => this.disabled,
       onUpdate: (docChanged) => this.editorUpdated(attempt, docChanged),
       cancelled: () => attempt.tornDown,
       ...this.linkSetup,
@@ -86,7 +87,7 @@ export class VisualEditorController {
         // Text that arrived while the editor was being made.
         if (this.lastText !== this.text) this.applyOutsideUpdate(session, this.text);
         this.lastText = this.text;
-        session.setEditable(() => !this.disabled);
+        session.setEditable(() => true);
         this.store.showToolbar(session.toolbarState());
         this.find.attach(session.findTarget());
       },
@@ -141,10 +142,9 @@ export class VisualEditorController {
     this.onChange(text);
   }
 
+  /** While disabled the editor holds the person's input (see `inputHeld`). */
   setDisabled(disabled: boolean): void {
-    if (disabled === this.disabled) return;
     this.disabled = disabled;
-    this.session?.setEditable(() => !this.disabled);
   }
 
   /** Before a toolbar click takes effect: the editor's selection follows the page's. */

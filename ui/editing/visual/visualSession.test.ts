@@ -222,6 +222,29 @@ describe("how a note is drawn", () => {
   });
 });
 
+describe("input held while the note takes no edits", () => {
+  it("refuses typing, keys, commands and ticks, stays editable, and takes them again once released", async () => {
+    let held = true;
+    const { session, root } = await openBody("- [ ] water\n\nText\n", () => true, { inputHeld: () => held });
+    const { view } = session;
+    const typed = new InputEvent("beforeinput", { inputType: "insertText", data: "x", cancelable: true, bubbles: true });
+    view.dom.dispatchEvent(typed);
+    view.dispatch(view.state.tr.insertText("y", 1));
+    session.run({ kind: "undo" });
+    const box = () => root.querySelector("li input") as HTMLInputElement;
+    box().click();
+    expect(typed.defaultPrevented).toBe(true);
+    expect(box().checked).toBe(false);
+    expect(view.dom.getAttribute("contenteditable")).toBe("true");
+    expect(session.serializeBody()).toBe("- [ ] water\n\nText\n");
+
+    held = false;
+    box().click();
+    view.dispatch(view.state.tr.insertText("y", view.state.doc.content.size - 1));
+    expect(session.serializeBody()).toBe("- [x] water\n\nTexty\n");
+  });
+});
+
 describe("toolbar state", () => {
   it.each([
     ["**bold** *it* ~~gone~~", "old", { bold: true, italic: false, code: false, strike: false, heading: 0, table: false }],

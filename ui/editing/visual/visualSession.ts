@@ -77,6 +77,12 @@ export interface VisualSessionSetup {
   /** The note's Markdown without its front matter. */
   readonly body: string;
   readonly editable: () => boolean;
+  /**
+   * True while the note takes no edits (it is being saved, or another note
+   * opens): the editor refuses changes but stays editable, as turning a long
+   * note read-only and back makes the browser restyle all of it.
+   */
+  readonly inputHeld?: () => boolean;
   /** Every update of the editor view; `docChanged` when the document is a new one. */
   readonly onUpdate: (docChanged: boolean) => void;
   /** True once the view that asked for the editor is gone: the rest of the work is skipped. */
@@ -162,6 +168,21 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
   const offscreenBlocks = $prose((ctx) => offscreenBlocksPlugin(ctx.get(schemaCtx), () => opening.later !== null));
   const keptBlocks = $prose((ctx) => keptBlocksPlugin((node) => !!ctx.get(keptWriterSlice.key)?.keptAsWritten(node)));
   const findHighlights = $prose(() => findHighlightPlugin());
+  const held = () => setup.inputHeld?.() === true;
+  const heldInput = $prose(
+    () =>
+      new Plugin({
+        key: new PluginKey("fernleaf-held-input"),
+        filterTransaction: (tr) => !tr.docChanged || !held(),
+      }),
+  );
+  // Typing is stopped before the browser changes the page; anything else that
+  // would change the note is refused by the plugin above.
+  const holdTyping = (event: Event) => {
+    if (!held()) return false;
+    event.preventDefault();
+    return true;
+  };
   const repairThenProceed = (view: EditorView) => {
     syncSelectionFromDom(view);
     return false;
@@ -199,7 +220,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
         markViews: { link: (mark) => linkMarkView(mark) },
         handleDOMEvents: {
           keydown: (view, event) => addLaterBlocks(opening) || leaves(event) || repairThenProceed(view),
-          beforeinput: (view) => addLaterBlocks(opening) || repairThenProceed(view),
+          beforeinput: (view, event) => holdTyping(event) || addLaterBlocks(opening) || repairThenProceed(view),
           paste: () => addLaterBlocks(opening),
           cut: () => addLaterBlocks(opening),
           copy: () => addLaterBlocks(opening),
@@ -219,6 +240,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
     .use(offscreenBlocks)
     .use(keptBlocks)
     .use(findHighlights)
+    .use(heldInput)
     .use(gfm)
     .use(history)
     .use(clipboard)

@@ -11,7 +11,7 @@ const open: VisualSession[] = [];
 export async function openSession(
   body: string,
   editable = () => true,
-  more: Pick<VisualSessionSetup, "links" | "openLinkMenu"> = {},
+  more: Pick<VisualSessionSetup, "links" | "openLinkMenu" | "inputHeld"> = {},
 ): Promise<{ session: VisualSession; root: HTMLElement }> {
   const root = document.createElement("div");
   document.body.append(root);
