@@ -10,10 +10,11 @@ import { ADDS_BOXED_BLOCKS, OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 // away from the viewport. They are the very nodes read from the note, added
 // outside the history and without the plugins' follow-up changes: adding
 // them is not an edit. Whatever needs the whole note (writing it, finding in
-// it, a key pressed) adds the rest at once first.
+// it, a key pressed) adds the rest at once first. A note read in parts has
+// its later blocks added once they are read.
 
 /** A long note opens on this many of its top-level blocks. */
-export const OPENING_BLOCKS = 100;
+export const OPENING_BLOCKS = 40;
 /** How long one slice of added blocks may hold the window. */
 const SLICE_MS = 12;
 const FIRST_SLICE_BLOCKS = 200;
@@ -46,7 +47,7 @@ export class LaterBlocks {
    * its nodes are made.
    */
   static split(source: KeptSource): { readonly opening: Node; readonly later: LaterBlocks | null } {
-    if (source.text.length < OFFSCREEN_FROM_SIZE || source.blockCount <= OPENING_BLOCKS) {
+    if (!source.restToCome && (source.text.length < OFFSCREEN_FROM_SIZE || source.readCount <= OPENING_BLOCKS)) {
       return { opening: source.doc, later: null };
     }
     const opening = source.opening(OPENING_BLOCKS);
@@ -56,7 +57,7 @@ export class LaterBlocks {
   }
 
   get pending(): boolean {
-    return this.next < this.source.blockCount;
+    return this.source.restToCome || this.next < this.source.readCount;
   }
 
   /** Adds the blocks to `view` a slice per task; `whenAdded` once all are there. */
@@ -85,7 +86,11 @@ export class LaterBlocks {
     if (this.timer !== null) return;
     this.timer = setTimeout(() => {
       this.timer = null;
-      if (!this.view || this.view.isDestroyed) return;
+      if (!this.view || this.view.isDestroyed || !this.pending) return;
+      if (this.source.restToCome) {
+        void this.source.allRead.then(() => this.schedule());
+        return;
+      }
       const began = performance.now();
       const count = this.perSlice;
       this.add(count);

@@ -1,5 +1,7 @@
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { type JsonNode, readMarkdown } from "./markdownReader";
+import { type JsonNode, readMarkdown, readMarkdownInParts } from "./markdownReader";
 
 // The visual editor's reader: the document it makes (as the preview reads
 // the Markdown) and where each top-level block was written.
@@ -77,5 +79,25 @@ describe("reading a body", () => {
       [1, "  * indented\n  * list"],
       [1, "Para  "],
     ]);
+  });
+});
+
+describe("a long note read in two parts", () => {
+  const fixtures = join(__dirname, "fixtures");
+  const notes = readdirSync(fixtures).map((name) => [name, readFileSync(join(fixtures, name), "utf8")]);
+  notes.push([
+    "links defined at the end, used before and after any cut, and an upper-case task box",
+    "[one][a] and [[Wiki]]\n\n- [X] done\n\n> quote [two][b]\n\n| x |\n|---|\n| [a] |\n\n<div>\nraw\n</div>\n\n[a]: https://a.example\n[b]: https://b.example\n",
+  ]);
+
+  it.each(notes)("%s: both parts together are the whole reading, wherever it is cut", (_, text) => {
+    const whole = readMarkdown(text);
+    for (let cut = 0; cut <= whole.units.length + 1; cut++) {
+      const { opening, rest } = readMarkdownInParts(text, cut);
+      const after = rest();
+      expect(opening.units.length).toBe(Math.min(cut, whole.units.length));
+      expect([...opening.blocks, ...after.blocks]).toEqual(whole.blocks);
+      expect([...opening.units, ...after.units]).toEqual(whole.units);
+    }
   });
 });

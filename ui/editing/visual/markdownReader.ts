@@ -34,6 +34,8 @@ export interface ReadBody {
    */
   readonly blocks: readonly (JsonNode | string)[];
   readonly units: readonly ReadUnit[];
+  /** A long note read in parts: its blocks after these, once they are read. */
+  readonly rest?: Promise<ReadBody>;
 }
 
 const TASK_BOX = /^\[([ xX])\](?=[ \t]|$)[ \t]?/;
@@ -41,11 +43,58 @@ const ALIGNMENT = /text-align:\s*(left|center|right)/;
 
 /** Reads `text` (a note's body, "\n" line breaks). */
 export function readMarkdown(text: string): ReadBody & { readonly blocks: readonly JsonNode[] } {
-  const tokens = markdownIt.parse(text, {});
+  return readTokens(text, markdownIt.parse(text, {}));
+}
+
+/**
+ * Reads `text` in two parts: its first `openingUnits` blocks, then the rest
+ * when asked. The blocks of the whole text are found first (they decide
+ * where each block ends and what a reference link points to); the text
+ * within blocks, which is most of the work, is read part by part.
+ */
+export function readMarkdownInParts(
+  text: string,
+  openingUnits: number,
+): { readonly opening: ReadBody & { readonly blocks: readonly JsonNode[] }; readonly rest: () => ReadBody & { readonly blocks: readonly JsonNode[] } } {
+  const rules = markdownIt.core.ruler.__rules__.filter((rule) => rule.enabled);
+  const inline = rules.findIndex((rule) => rule.name === "inline");
+  const state = new markdownIt.core.State(text, markdownIt, {});
+  for (const rule of rules.slice(0, inline)) rule.fn(state);
+  const tokens = state.tokens;
+  const split = unitStart(tokens, openingUnits);
+  const lines = lineStartsOf(text);
+  const readPart = (part: Token[]) => {
+    const partState = new markdownIt.core.State(state.src, markdownIt, state.env);
+    partState.tokens = part;
+    for (const rule of rules.slice(inline)) rule.fn(partState);
+    return readTokens(text, partState.tokens, lines);
+  };
+  return { opening: readPart(tokens.slice(0, split)), rest: () => readPart(tokens.slice(split)) };
+}
+
+/** The index of the token that starts the `count`th top-level block (from 0), or the end. */
+function unitStart(tokens: readonly Token[], count: number): number {
+  let seen = 0;
+  for (let index = 0; index < tokens.length; index++) {
+    const token = tokens[index];
+    if (token.level === 0 && token.nesting !== -1 && seen++ === count) return index;
+  }
+  return tokens.length;
+}
+
+function lineStartsOf(text: string): number[] {
   const lineStarts = [0];
   for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) lineStarts.push(at + 1);
-  const lineStart = (line: number) => (line < lineStarts.length ? lineStarts[line] : text.length);
+  return lineStarts;
+}
 
+/** The document's blocks read from markdown-it's tokens of `text`, or of a stretch of its top-level blocks. */
+function readTokens(
+  text: string,
+  tokens: readonly Token[],
+  lineStarts = lineStartsOf(text),
+): ReadBody & { readonly blocks: readonly JsonNode[] } {
+  const lineStart = (line: number) => (line < lineStarts.length ? lineStarts[line] : text.length);
   const reader = new BlockReader(tokens);
   const content: JsonNode[] = [];
   const units: ReadUnit[] = [];

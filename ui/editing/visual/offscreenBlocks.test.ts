@@ -1,13 +1,29 @@
 // @vitest-environment jsdom
 import { AllSelection, Selection, TextSelection } from "@milkdown/kit/prose/state";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { OPENING_BLOCKS } from "./laterBlocks";
+import { readMarkdown } from "./markdownReader";
 import { OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 import { createVisualSession, type VisualSession } from "./visualSession";
 
 // A long note draws only the blocks near the viewport; the rest are empty
 // boxes. There is no layout here, so the viewport is never known: what is
 // drawn comes from the first stretch of the note, the selection and the edits.
+
+// A long note is read as the worker reads it: its first blocks, then the
+// rest, which arrives when the test says so.
+const restsToCome = vi.hoisted(() => [] as Array<() => void>);
+vi.mock("./readOffThread", async () => {
+  const { readMarkdown, readMarkdownInParts } = await import("./markdownReader");
+  return {
+    readOffThread: (text: string, openingUnits?: number) => {
+      if (openingUnits === undefined) return Promise.resolve(readMarkdown(text));
+      const { opening, rest } = readMarkdownInParts(text, openingUnits);
+      return Promise.resolve({ ...opening, rest: new Promise((resolve) => restsToCome.push(() => resolve(rest()))) });
+    },
+  };
+});
+const restArrives = () => restsToCome.splice(0).forEach((arrive) => arrive());
 
 Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
 Range.prototype.getBoundingClientRect ??= () => new DOMRect();
@@ -28,11 +44,13 @@ async function openBody(
 /** Opened, with a long note's later blocks all taken in. */
 async function openWhole(body: string) {
   const opened = await openBody(body);
+  restArrives();
   await opened.session.whole();
   return opened;
 }
 
 afterEach(async () => {
+  restArrives();
   for (const session of open.splice(0)) await session.destroy();
   document.body.replaceChildren();
 });
@@ -130,6 +148,7 @@ describe("a long note in the visual editor", () => {
     const whole = session.view.state.doc.childCount;
     expect(whole).toBe(OPENING_BLOCKS);
     expect(drawnTexts(root)[0]).toBe("Part 1");
+    restArrives();
     await session.whole();
     expect(session.view.state.doc.childCount).toBeGreaterThan(3000);
     expect(boxCount(root)).toBeGreaterThan(session.view.state.doc.childCount - 100);
@@ -138,10 +157,12 @@ describe("a long note in the visual editor", () => {
     expect(session.serializeBody()).toBe(LONG);
   });
 
-  it("a key pressed, or the note written, while it opens takes in the rest first", async () => {
+  it("a key pressed, or the note written, while it opens (its rest read or not) takes in the rest first", async () => {
+    const whole = readMarkdown(LONG);
     const typed = await openBody(LONG);
     selectText(typed.session, "Part 2");
     pressKey(typed.session, "End", { ctrlKey: true });
+    expect(typed.session.view.state.doc.childCount).toBe(whole.blocks.length);
     expect(typed.session.view.state.selection.eq(Selection.atEnd(typed.session.view.state.doc))).toBe(true);
     expect(drawnTexts(typed.root).at(-1)).toBe("abcx");
     expect(typed.session.serializeBody()).toBe(LONG);
@@ -149,9 +170,18 @@ describe("a long note in the visual editor", () => {
     const written = await openBody(LONG);
     expect(written.session.view.state.doc.childCount).toBe(OPENING_BLOCKS);
     expect(written.session.serializeBody()).toBe(LONG);
+    expect(written.session.view.state.doc.childCount).toBe(whole.blocks.length);
+    // The rest read off the window arrives after it was read here: nothing is added twice.
+    restArrives();
     await written.session.whole();
-    // Nothing is added twice.
+    expect(written.session.view.state.doc.childCount).toBe(whole.blocks.length);
+    expect(written.session.keptSource().units).toHaveLength(whole.units.length);
     expect(written.session.serializeBody()).toBe(LONG);
+
+    const later = await openBody(LONG);
+    restArrives();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(later.session.serializeBody()).toBe(LONG);
   });
 
   it("a short note draws every block as it always did", async () => {

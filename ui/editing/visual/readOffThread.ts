@@ -1,4 +1,4 @@
-import { type ReadBody, readMarkdown } from "./markdownReader";
+import { type ReadBody, readMarkdown, readMarkdownInParts } from "./markdownReader";
 
 // One worker reads notes for every visual editor, one request at a time in
 // order. A short note is read here: that takes less than a trip to the
@@ -10,41 +10,72 @@ let worker: Worker | null = null;
 let workerFailed = false;
 let nextId = 0;
 
-interface Request {
+/** What the worker is asked: the whole text, or (`openingUnits`) its first blocks first. */
+export interface ReadRequest {
+  readonly id: number;
   readonly text: string;
-  readonly resolve: (read: ReadBody) => void;
-  readonly reject: (error: unknown) => void;
+  readonly openingUnits?: number;
 }
 
-const waiting = new Map<number, Request>();
-
-/** A reading as the worker sends it back. */
+/** A reading, or the first part of one, as the worker sends it back. */
 export interface ReadMessage {
   readonly id: number;
+  /** The rest of the note follows in another message. */
+  readonly more: boolean;
   /** The units as JSON text. */
   readonly units: string;
   /** Each top-level block as JSON text. */
   readonly blocks: readonly string[];
 }
 
-function readHere({ text, resolve, reject }: Request): void {
+interface Settle {
+  readonly resolve: (read: ReadBody) => void;
+  readonly reject: (error: unknown) => void;
+}
+
+interface Waiting {
+  readonly text: string;
+  readonly openingUnits?: number;
+  /** The reading's first part, then (once that was delivered) its rest. */
+  settle: Settle;
+  restDue: boolean;
+}
+
+const waiting = new Map<number, Waiting>();
+
+function settleWith(settle: Settle, read: () => ReadBody): void {
   try {
-    resolve(readMarkdown(text));
+    settle.resolve(read());
   } catch (error) {
-    reject(error);
+    settle.reject(error);
   }
+}
+
+/** Reads here what the worker did not send: the whole note, or the rest of it. */
+function readHere({ text, openingUnits, settle, restDue }: Waiting): void {
+  settleWith(settle, () => (restDue ? readMarkdownInParts(text, openingUnits ?? 0).rest() : readMarkdown(text)));
+}
+
+function received({ id, more, units, blocks }: ReadMessage): void {
+  const request = waiting.get(id);
+  if (!request) return;
+  const read = { units: JSON.parse(units) as ReadBody["units"], blocks };
+  if (!more) {
+    waiting.delete(id);
+    request.settle.resolve(read);
+    return;
+  }
+  const first = request.settle;
+  const rest = new Promise<ReadBody>((resolve, reject) => (request.settle = { resolve, reject }));
+  request.restDue = true;
+  first.resolve({ ...read, rest });
 }
 
 function ensureWorker(): Worker | null {
   if (worker || workerFailed || typeof Worker === "undefined") return worker;
   try {
     worker = new Worker(new URL("./markdownReaderWorker.ts", import.meta.url), { type: "module" });
-    worker.onmessage = (event: MessageEvent<ReadMessage>) => {
-      const { id, units, blocks } = event.data;
-      const request = waiting.get(id);
-      waiting.delete(id);
-      request?.resolve({ units: JSON.parse(units) as ReadBody["units"], blocks });
-    };
+    worker.onmessage = (event: MessageEvent<ReadMessage>) => received(event.data);
     worker.onerror = () => {
       // Read what was waiting here, and everything after.
       worker?.terminate();
@@ -60,10 +91,14 @@ function ensureWorker(): Worker | null {
   return worker;
 }
 
-/** `text` read for the visual editor, without holding the window while it is read. */
-export function readOffThread(text: string): Promise<ReadBody> {
+/**
+ * `text` read for the visual editor, without holding the window while it is
+ * read. With `openingUnits`, a long note's reading settles with its first
+ * blocks, and its `rest` once the others are read.
+ */
+export function readOffThread(text: string, openingUnits?: number): Promise<ReadBody> {
   return new Promise((resolve, reject) => {
-    const request = { text, resolve, reject };
+    const request: Waiting = { text, openingUnits, settle: { resolve, reject }, restDue: false };
     const reader = text.length < READ_HERE_BELOW ? null : ensureWorker();
     if (!reader) {
       readHere(request);
@@ -71,6 +106,7 @@ export function readOffThread(text: string): Promise<ReadBody> {
     }
     const id = nextId++;
     waiting.set(id, request);
-    reader.postMessage({ id, text });
+    const message: ReadRequest = { id, text, openingUnits };
+    reader.postMessage(message);
   });
 }

@@ -55,7 +55,7 @@ import { listOrderPlugin } from "./listOrderPlugin";
 import { EDITOR_DESCRIPTION, escapeThenTab } from "../leavingEditors";
 import { OFFSCREEN_FROM_SIZE, offscreenBlocksPlugin } from "./offscreenBlocks";
 import { keptBlocksPlugin, markKept } from "./keptBlocks";
-import { LaterBlocks } from "./laterBlocks";
+import { LaterBlocks, OPENING_BLOCKS } from "./laterBlocks";
 import { KeptSource } from "./keptSource";
 import { type ReadBody, readMarkdown } from "./markdownReader";
 import { readOffThread } from "./readOffThread";
@@ -249,10 +249,8 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
 
 export async function createVisualSession(setup: VisualSessionSetup): Promise<VisualSession> {
   if (setup.cancelled?.()) throw new Error(CANCELLED);
-  const read = await readOffThread(setup.body);
-  // A long note's reading is taken in by a task of its own, and the editor
-  // made in the next, so that the window draws a frame between the two.
-  if (setup.body.length >= OFFSCREEN_FROM_SIZE) await new Promise((resolve) => setTimeout(resolve, 0));
+  // A long note opens on its first blocks as soon as they are read.
+  const read = await readOffThread(setup.body, setup.body.length >= OFFSCREEN_FROM_SIZE ? OPENING_BLOCKS : undefined);
   if (setup.cancelled?.()) throw new Error(CANCELLED);
   const opening: Opening = { later: null };
   const editor = buildEditor(setup, read, opening);
