@@ -90,14 +90,23 @@ describe("a long note read in two parts", () => {
     "[one][a] and [[Wiki]]\n\n- [X] done\n\n> quote [two][b]\n\n| x |\n|---|\n| [a] |\n\n<div>\nraw\n</div>\n\n[a]: https://a.example\n[b]: https://b.example\n",
   ]);
 
+  notes.push([
+    "blocks that the lines after them could still change: setext headings, loose lists, fences, HTML, lazy lines, tables",
+    "Title\n===\n\npara\nstill para\n---\n\n- one\n\n  more of one\n\n- two\n\n> quote\nlazy line\n\n<!-- a comment\n\nstill the comment -->\n\n" +
+      "| a | b |\n|---|---|\n| 1 | 2 |\nrow without pipes\n\n```\nfence\n\nstill fence\n```\n\n    indented\n\n    code\n\n1. x\n2. y\n\nEnd\n```\nnever closed\n",
+  ]);
+
   it.each(notes)("%s: both parts together are the whole reading, wherever it is cut", (_, text) => {
     const whole = readMarkdown(text);
-    for (let cut = 0; cut <= whole.units.length + 1; cut++) {
-      const { opening, rest } = readMarkdownInParts(text, cut);
-      const after = rest();
-      expect(opening.units.length).toBe(Math.min(cut, whole.units.length));
-      expect([...opening.blocks, ...after.blocks]).toEqual(whole.blocks);
-      expect([...opening.units, ...after.units]).toEqual(whole.units);
+    // The opening read from the start of the text alone, from a stretch of every size.
+    for (const openingText of [1, 5, 23, 80, 16_384]) {
+      for (let cut = 0; cut <= whole.units.length + 1; cut++) {
+        const { opening, rest } = readMarkdownInParts(text, cut, openingText);
+        const after = rest();
+        expect(opening.units.length).toBe(Math.min(cut, whole.units.length));
+        expect([...opening.blocks, ...after.blocks]).toEqual(whole.blocks);
+        expect([...opening.units, ...after.units]).toEqual(whole.units);
+      }
     }
   });
 });

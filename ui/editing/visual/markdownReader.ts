@@ -1,4 +1,4 @@
-import type { Token } from "markdown-it";
+import type { StateCore, Token } from "markdown-it";
 import { markdownIt } from "./meaningCheck";
 
 // Reads a note's body into the visual editor's document, as JSON, with where
@@ -46,30 +46,71 @@ export function readMarkdown(text: string): ReadBody & { readonly blocks: readon
   return readTokens(text, markdownIt.parse(text, {}));
 }
 
+/** How much of a long note is read first for its opening blocks, in characters; more when that is not enough. */
+const OPENING_TEXT = 16_384;
+
 /**
  * Reads `text` in two parts: its first `openingUnits` blocks, then the rest
- * when asked. The blocks of the whole text are found first (they decide
- * where each block ends and what a reference link points to); the text
- * within blocks, which is most of the work, is read part by part.
+ * when asked. The opening is read from the start of the text alone where that
+ * reads the same: a top-level block is complete once the next one starts, so
+ * the blocks before the last one read from a stretch are those of the whole
+ * text, unless a link definition further on gives a link its target.
+ * Otherwise the blocks of the whole text are found first, and only the text
+ * within blocks (most of the work) is read part by part.
  */
 export function readMarkdownInParts(
   text: string,
   openingUnits: number,
+  openingText = OPENING_TEXT,
 ): { readonly opening: ReadBody & { readonly blocks: readonly JsonNode[] }; readonly rest: () => ReadBody & { readonly blocks: readonly JsonNode[] } } {
-  const rules = markdownIt.core.ruler.__rules__.filter((rule) => rule.enabled);
-  const inline = rules.findIndex((rule) => rule.name === "inline");
-  const state = new markdownIt.core.State(text, markdownIt, {});
-  for (const rule of rules.slice(0, inline)) rule.fn(state);
-  const tokens = state.tokens;
-  const split = unitStart(tokens, openingUnits);
   const lines = lineStartsOf(text);
-  const readPart = (part: Token[]) => {
-    const partState = new markdownIt.core.State(state.src, markdownIt, state.env);
-    partState.tokens = part;
-    for (const rule of rules.slice(inline)) rule.fn(partState);
-    return readTokens(text, partState.tokens, lines);
+  let whole: { readonly tokens: Token[]; readonly src: string; readonly env: StateCore["env"] } | null = null;
+  const wholeBlocks = () => (whole ??= readBlocks(text));
+  const readPart = (blocks: { readonly src: string; readonly env: StateCore["env"] }, part: Token[]) =>
+    readTokens(text, readInline(blocks, part), lines);
+
+  let opening: ReturnType<typeof readTokens> | null = null;
+  const definitions = text.includes("]:");
+  for (let length = openingText; !definitions && length < text.length; length *= 2) {
+    const lineEnd = text.indexOf("\n", length);
+    if (lineEnd < 0) break;
+    const start = readBlocks(text.slice(0, lineEnd + 1));
+    const split = unitStart(start.tokens, openingUnits);
+    // The last block read may go on past the stretch.
+    if (split < start.tokens.length) {
+      opening = readPart(start, start.tokens.slice(0, split));
+      break;
+    }
+  }
+  if (!opening) {
+    const { tokens } = wholeBlocks();
+    opening = readPart(wholeBlocks(), tokens.slice(0, unitStart(tokens, openingUnits)));
+  }
+  return {
+    opening,
+    rest: () => {
+      const { tokens } = wholeBlocks();
+      return readPart(wholeBlocks(), tokens.slice(unitStart(tokens, openingUnits)));
+    },
   };
-  return { opening: readPart(tokens.slice(0, split)), rest: () => readPart(tokens.slice(split)) };
+}
+
+const coreRules = () => markdownIt.core.ruler.__rules__.filter((rule) => rule.enabled);
+const firstInlineRule = () => coreRules().findIndex((rule) => rule.name === "inline");
+
+/** markdown-it's reading of `text` up to its blocks, before the text within them is read. */
+function readBlocks(text: string): { readonly tokens: Token[]; readonly src: string; readonly env: StateCore["env"] } {
+  const state = new markdownIt.core.State(text, markdownIt, {});
+  for (const rule of coreRules().slice(0, firstInlineRule())) rule.fn(state);
+  return state;
+}
+
+/** The text within `tokens`, some top-level blocks of `blocks`, read. */
+function readInline(blocks: { readonly src: string; readonly env: StateCore["env"] }, tokens: Token[]): Token[] {
+  const state = new markdownIt.core.State(blocks.src, markdownIt, blocks.env);
+  state.tokens = tokens;
+  for (const rule of coreRules().slice(firstInlineRule())) rule.fn(state);
+  return state.tokens;
 }
 
 /** The index of the token that starts the `count`th top-level block (from 0), or the end. */
