@@ -13,9 +13,14 @@ export const CONVERT_FAILED = "The visual editor could not convert this change: 
 
 export type CreateSession = (setup: VisualSessionSetup) => Promise<VisualSession>;
 
-// The framework loads with the first note opened in the visual editor, not at start.
+// The framework loads with the first note opened in the visual editor, not at
+// start. The editor is made once the frame that shows the reader is drawn:
+// the page's work for the note and the editor's making are two tasks, not one
+// long one that holds the window.
 const loadSession: CreateSession = (setup) =>
-  import("./visualSession").then(({ createVisualSession }) => createVisualSession(setup));
+  Promise.all([import("./visualSession"), new Promise<void>((resolve) => afterNextFrame(resolve))]).then(
+    ([{ createVisualSession }]) => createVisualSession(setup),
+  );
 
 /** One creation of the editor; a later one (or an unmount) tears it down. */
 interface Attempt {
