@@ -234,6 +234,32 @@ describe("transitions", () => {
     expect(state().busy).toBe(false);
   });
 
+  it("opens a note on the read started when it was pressed, only while that read is fresh and its file unchanged", async () => {
+    await openNote("a.md", "a");
+    api.files.set("b.md", "b");
+    const reads = () => api.callsOf("read").length;
+
+    store.readAhead("b.md");
+    api.files.set("b.md", "b, changed after the read ahead");
+    expect(await store.open("b.md")).toBe(true);
+    expect([reads(), state().text]).toEqual([1, "b"]);
+
+    // Too old, forgotten after a change notice, or for another note: opening reads afresh.
+    for (const [ahead, path, after] of [
+      ["a.md", "a.md", () => vi.advanceTimersByTime(1500)],
+      ["b.md", "b.md", () => store.forgetReadAhead()],
+      ["a.md", "b.md", () => undefined],
+    ] as const) {
+      if (state().note?.path === ahead) await store.open(ahead === "a.md" ? "b.md" : "a.md");
+      api.sent.length = 0;
+      store.readAhead(ahead);
+      api.files.set(path, `${path} now`);
+      after();
+      expect(await store.open(path)).toBe(true);
+      expect(state().text).toBe(`${path} now`);
+    }
+  });
+
   it("ignores edits while busy", async () => {
     await openNote("n.md", "x");
     api.hold("read");

@@ -54,6 +54,9 @@ const INITIAL_STATE: DocumentState = {
 
 export const AUTOSAVE_DELAY_MS = 650;
 
+/** How long a read started ahead of opening a note stays fresh enough to open. */
+const READ_AHEAD_FRESH_MS = 1000;
+
 export const EXTERNAL_CHANGE_MESSAGE =
   "This note changed outside Fernleaf. Your draft is safe here. Save a copy or reload the disk version.";
 /** The open note's file cannot be read under a draft; it names the note. */
@@ -236,12 +239,41 @@ export class DocumentStore extends Store<DocumentState> {
     });
   }
 
+  /**
+   * Starts reading `path` before it is opened: a note is pressed a moment
+   * before the click that opens it, and opening it soon after takes this read
+   * instead of waiting for one of its own.
+   */
+  readAhead(path: string): void {
+    const { folder, busy, note } = this.state;
+    if (!folder || busy || note?.path === path) return;
+    const read = this.api.read(folder.path, path);
+    // A failed read ahead is only a read that opening makes again.
+    read.catch(() => undefined);
+    this.readingAhead = { folder: folder.path, path, at: Date.now(), read };
+  }
+
+  private readingAhead: { folder: string; path: string; at: number; read: Promise<Note> } | null = null;
+
+  /** A read ahead is not opened (its file may have changed since). */
+  forgetReadAhead(): void {
+    this.readingAhead = null;
+  }
+
+  /** The read started ahead for `path` if it is fresh; one read is taken once. */
+  private readAheadOf(folder: string, path: string): Promise<Note> | null {
+    const ahead = this.readingAhead;
+    this.readingAhead = null;
+    if (!ahead || ahead.folder !== folder || ahead.path !== path || Date.now() - ahead.at > READ_AHEAD_FRESH_MS) return null;
+    return ahead.read.catch(() => this.api.read(folder, path));
+  }
+
   open(path: string): Promise<boolean> {
     return this.transition(async () => {
       const { folder } = this.state;
       if (!folder) return;
       try {
-        this.load(await this.api.read(folder.path, path));
+        this.load(await (this.readAheadOf(folder.path, path) ?? this.api.read(folder.path, path)));
       } catch (error) {
         // The notice names the file, which may not be the one still open.
         throw `Could not open ${path}: ${errorText(error)}`;

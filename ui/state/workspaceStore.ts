@@ -197,6 +197,8 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
   /** The watcher saw a change: refresh 250 ms after the last one for the active folder. */
   notesChanged(folderPath: unknown): void {
     if (folderPath !== this.documents.getSnapshot().folder?.path) return;
+    // A note read ahead of its opening may be the one that changed.
+    this.documents.forgetReadAhead();
     clearTimeout(this.refreshTimer);
     this.refreshTimer = setTimeout(() => this.refresh(), REFRESH_DELAY_MS);
   }
@@ -216,7 +218,13 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
     });
   }
 
+  /** Starts reading a note that is about to be opened (the card is pressed; the click follows). */
+  readAhead(path: string): void {
+    if (documentKind(path) === "markdown") this.documents.readAhead(path);
+  }
+
   /** Shows the file in the reader; false when it was refused (a failed save, a conflict, no folder). */
+
   async openPath(path: string): Promise<boolean> {
     if (documentKind(path) === "markdown") {
       if (!(await this.documents.open(path))) return false;

@@ -65,6 +65,7 @@ export function DocumentList() {
     },
     [workspace],
   );
+  const readAhead = useCallback((path: string) => workspace.readAhead(path), [workspace]);
   // Enter opens the file and goes on into its editor or viewer.
   const openToRead = useCallback(
     async (path: string) => {
@@ -181,6 +182,7 @@ export function DocumentList() {
             busy={busy}
             words={words}
             open={open}
+            readAhead={readAhead}
             openToRead={openToRead}
             actions={cardActions}
           />
@@ -226,6 +228,7 @@ const DocumentCard = memo(function DocumentCard({
   busy,
   words,
   open,
+  readAhead,
   openToRead,
   actions,
 }: {
@@ -236,6 +239,8 @@ const DocumentCard = memo(function DocumentCard({
   /** The search's words, marked where they occur in the name, path and snippet. */
   words: RegExp | null;
   open: (path: string) => unknown;
+  /** Pressing on a card starts reading the file, which the click then opens. */
+  readAhead: (path: string) => void;
   openToRead: (path: string) => void;
   actions: CardActions;
 }) {
@@ -254,6 +259,9 @@ const DocumentCard = memo(function DocumentCard({
       disabled={busy}
       draggable={!busy}
       onDragStart={(event) => startFileDrag(event, target)}
+      onPointerDown={(event) => {
+        if (event.button === 0 && !event.ctrlKey && !event.metaKey && !event.shiftKey) readAhead(entry.path);
+      }}
       onClick={() => open(entry.path)}
       onContextMenu={(event) => {
         event.preventDefault();
