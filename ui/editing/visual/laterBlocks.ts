@@ -17,7 +17,7 @@ import { ADDS_BOXED_BLOCKS, OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 export const OPENING_BLOCKS = 40;
 /** How long one slice of added blocks may hold the window. */
 const SLICE_MS = 12;
-const FIRST_SLICE_BLOCKS = 200;
+const FIRST_SLICE_BLOCKS = 100;
 
 /** Applies a transaction without other plugins' appended transactions or filters. */
 interface StateInternals {

@@ -55,6 +55,7 @@ import { listOrderPlugin } from "./listOrderPlugin";
 import { EDITOR_DESCRIPTION, escapeThenTab } from "../leavingEditors";
 import { OFFSCREEN_FROM_SIZE, offscreenBlocksPlugin } from "./offscreenBlocks";
 import { keptBlocksPlugin, markKept } from "./keptBlocks";
+import { afterNextFrame } from "../afterNextFrame";
 import { LaterBlocks, OPENING_BLOCKS } from "./laterBlocks";
 import { KeptSource } from "./keptSource";
 import { type ReadBody, readMarkdown } from "./markdownReader";
@@ -301,7 +302,10 @@ class MilkdownSession implements VisualSession {
     });
   }
 
-  /** Finds the blocks kept as written, a slice at a time, and marks them; a note read again starts over. */
+  /**
+   * Finds the blocks kept as written, a slice at a time once the editor is
+   * drawn, and marks them; a note read again starts over.
+   */
   private markKeptBlocksInBackground(): void {
     const writer = this.writer;
     const slice = () => {
@@ -311,7 +315,7 @@ class MilkdownSession implements VisualSession {
       markKept(this.view, found);
       setTimeout(slice, 0);
     };
-    setTimeout(slice, 0);
+    afterNextFrame(slice);
   }
 
   private get writer(): SourceKeepingWriter {
