@@ -41,8 +41,18 @@ export interface ReadBody {
 const TASK_BOX = /^\[([ xX])\](?=[ \t]|$)[ \t]?/;
 const ALIGNMENT = /text-align:\s*(left|center|right)/;
 
+/** A reading made on this thread: its blocks as objects, and all of them. */
+export type ReadHere = ReadBody & { readonly blocks: readonly JsonNode[]; readonly rest?: undefined };
+
+/** markdown-it's reading of a text as far as its blocks, before the text within them is read. */
+interface ReadAsBlocks {
+  readonly tokens: Token[];
+  readonly src: string;
+  readonly env: StateCore["env"];
+}
+
 /** Reads `text` (a note's body, "\n" line breaks). */
-export function readMarkdown(text: string): ReadBody & { readonly blocks: readonly JsonNode[] } {
+export function readMarkdown(text: string): ReadHere {
   return readTokens(text, markdownIt.parse(text, {}));
 }
 
@@ -62,14 +72,13 @@ export function readMarkdownInParts(
   text: string,
   openingUnits: number,
   openingText = OPENING_TEXT,
-): { readonly opening: ReadBody & { readonly blocks: readonly JsonNode[] }; readonly rest: () => ReadBody & { readonly blocks: readonly JsonNode[] } } {
+): { readonly opening: ReadHere; readonly rest: () => ReadHere } {
   const lines = lineStartsOf(text);
-  let whole: { readonly tokens: Token[]; readonly src: string; readonly env: StateCore["env"] } | null = null;
+  let whole: ReadAsBlocks | null = null;
   const wholeBlocks = () => (whole ??= readBlocks(text));
-  const readPart = (blocks: { readonly src: string; readonly env: StateCore["env"] }, part: Token[]) =>
-    readTokens(text, readInline(blocks, part), lines);
+  const readPart = (blocks: ReadAsBlocks, part: Token[]) => readTokens(text, readInline(blocks, part), lines);
 
-  let opening: ReturnType<typeof readTokens> | null = null;
+  let opening: ReadHere | null = null;
   const definitions = text.includes("]:");
   for (let length = openingText; !definitions && length < text.length; length *= 2) {
     const lineEnd = text.indexOf("\n", length);
@@ -98,15 +107,14 @@ export function readMarkdownInParts(
 const coreRules = () => markdownIt.core.ruler.__rules__.filter((rule) => rule.enabled);
 const firstInlineRule = () => coreRules().findIndex((rule) => rule.name === "inline");
 
-/** markdown-it's reading of `text` up to its blocks, before the text within them is read. */
-function readBlocks(text: string): { readonly tokens: Token[]; readonly src: string; readonly env: StateCore["env"] } {
+function readBlocks(text: string): ReadAsBlocks {
   const state = new markdownIt.core.State(text, markdownIt, {});
   for (const rule of coreRules().slice(0, firstInlineRule())) rule.fn(state);
   return state;
 }
 
 /** The text within `tokens`, some top-level blocks of `blocks`, read. */
-function readInline(blocks: { readonly src: string; readonly env: StateCore["env"] }, tokens: Token[]): Token[] {
+function readInline(blocks: ReadAsBlocks, tokens: Token[]): Token[] {
   const state = new markdownIt.core.State(blocks.src, markdownIt, blocks.env);
   state.tokens = tokens;
   for (const rule of coreRules().slice(firstInlineRule())) rule.fn(state);
@@ -134,7 +142,7 @@ function readTokens(
   text: string,
   tokens: readonly Token[],
   lineStarts = lineStartsOf(text),
-): ReadBody & { readonly blocks: readonly JsonNode[] } {
+): ReadHere {
   const lineStart = (line: number) => (line < lineStarts.length ? lineStarts[line] : text.length);
   const reader = new BlockReader(tokens);
   const content: JsonNode[] = [];
