@@ -2,6 +2,7 @@ import { Fragment, type Node } from "@milkdown/kit/prose/model";
 import type { EditorState, Transaction } from "@milkdown/kit/prose/state";
 import type { EditorView } from "@milkdown/kit/prose/view";
 import type { KeptSource } from "./keptSource";
+import type { OpeningSize } from "./markdownReader";
 import { ADDS_BOXED_BLOCKS, OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 
 // Making the editor's view of every block of a long note at once holds the
@@ -13,8 +14,11 @@ import { ADDS_BOXED_BLOCKS, OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 // it, a key pressed) adds the rest at once first. A note read in parts has
 // its later blocks added once they are read.
 
-/** A long note opens on this many of its top-level blocks. */
-export const OPENING_BLOCKS = 40;
+/**
+ * A long note opens on its first top-level blocks: a few screens of them,
+ * as a long note read in parts has them first.
+ */
+export const OPENING: OpeningSize = { blocks: 40, characters: 5000 };
 /** How long one slice of added blocks may hold the window. */
 const SLICE_MS = 12;
 const FIRST_SLICE_BLOCKS = 100;
@@ -26,7 +30,7 @@ interface StateInternals {
 
 export class LaterBlocks {
   /** The index in the whole document of the first block not added yet. */
-  private next = OPENING_BLOCKS;
+  private next = 0;
   private perSlice = FIRST_SLICE_BLOCKS;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private view: EditorView | null = null;
@@ -47,10 +51,10 @@ export class LaterBlocks {
    * its nodes are made.
    */
   static split(source: KeptSource): { readonly opening: Node; readonly later: LaterBlocks | null } {
-    if (!source.restToCome && (source.text.length < OFFSCREEN_FROM_SIZE || source.readCount <= OPENING_BLOCKS)) {
+    if (!source.restToCome && (source.text.length < OFFSCREEN_FROM_SIZE || source.readCount <= OPENING.blocks)) {
       return { opening: source.doc, later: null };
     }
-    const opening = source.opening(OPENING_BLOCKS);
+    const opening = source.opening(source.restToCome ? source.readCount : OPENING.blocks);
     const later = new LaterBlocks(source);
     later.next = opening.childCount;
     return { opening, later };

@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { type JsonNode, readMarkdown, readMarkdownInParts } from "./markdownReader";
+import { type JsonNode, type ReadHere, readMarkdown, readMarkdownInParts } from "./markdownReader";
 
 // The visual editor's reader: the document it makes (as the preview reads
 // the Markdown) and where each top-level block was written.
@@ -98,15 +98,25 @@ describe("a long note read in two parts", () => {
 
   it.each(notes)("%s: both parts together are the whole reading, wherever it is cut", (_, text) => {
     const whole = readMarkdown(text);
+    const readsWhole = (opening: ReadHere, after: ReadHere) => {
+      expect([...opening.blocks, ...after.blocks]).toEqual(whole.blocks);
+      expect([...opening.units, ...after.units]).toEqual(whole.units);
+    };
     // The opening read from the start of the text alone, from a stretch of every size.
     for (const openingText of [1, 5, 23, 80, 16_384]) {
       for (let cut = 0; cut <= whole.units.length + 1; cut++) {
-        const { opening, rest } = readMarkdownInParts(text, cut, openingText);
-        const after = rest();
+        const { opening, rest } = readMarkdownInParts(text, { blocks: cut, characters: Infinity }, openingText);
         expect(opening.units.length).toBe(Math.min(cut, whole.units.length));
-        expect([...opening.blocks, ...after.blocks]).toEqual(whole.blocks);
-        expect([...opening.units, ...after.units]).toEqual(whole.units);
+        readsWhole(opening, rest());
       }
+    }
+    // Cut by length: no block of the opening but its first starts that far in, and the next one does.
+    for (const characters of [1, 40, 200]) {
+      const { opening, rest } = readMarkdownInParts(text, { blocks: 1000, characters }, 7);
+      const after = rest();
+      expect(opening.units.slice(1).every((unit) => unit.from < characters)).toBe(true);
+      if (after.units.length > 0) expect(after.units[0].from).toBeGreaterThanOrEqual(characters);
+      readsWhole(opening, after);
     }
   });
 });

@@ -59,8 +59,14 @@ export function readMarkdown(text: string): ReadHere {
 /** How much of a long note is read first for its opening blocks, in characters; more when that is not enough. */
 const OPENING_TEXT = 16_384;
 
+/** A long note's opening: its first blocks, up to this many, and none that starts this many characters in. */
+export interface OpeningSize {
+  readonly blocks: number;
+  readonly characters: number;
+}
+
 /**
- * Reads `text` in two parts: its first `openingUnits` blocks, then the rest
+ * Reads `text` in two parts: its first blocks (as many as `size` allows), then the rest
  * when asked. The opening is read from the start of the text alone where that
  * reads the same: a top-level block is complete once the next one starts, so
  * the blocks before the last one read from a stretch are those of the whole
@@ -70,7 +76,7 @@ const OPENING_TEXT = 16_384;
  */
 export function readMarkdownInParts(
   text: string,
-  openingUnits: number,
+  size: OpeningSize,
   openingText = OPENING_TEXT,
 ): { readonly opening: ReadHere; readonly rest: () => ReadHere } {
   const lines = lineStartsOf(text);
@@ -84,7 +90,7 @@ export function readMarkdownInParts(
     const lineEnd = text.indexOf("\n", length);
     if (lineEnd < 0) break;
     const start = readBlocks(text.slice(0, lineEnd + 1));
-    const split = unitStart(start.tokens, openingUnits);
+    const split = openingEnd(start.tokens, size, lines);
     // The last block read may go on past the stretch.
     if (split < start.tokens.length) {
       opening = readPart(start, start.tokens.slice(0, split));
@@ -93,13 +99,13 @@ export function readMarkdownInParts(
   }
   if (!opening) {
     const { tokens } = wholeBlocks();
-    opening = readPart(wholeBlocks(), tokens.slice(0, unitStart(tokens, openingUnits)));
+    opening = readPart(wholeBlocks(), tokens.slice(0, openingEnd(tokens, size, lines)));
   }
   return {
     opening,
     rest: () => {
       const { tokens } = wholeBlocks();
-      return readPart(wholeBlocks(), tokens.slice(unitStart(tokens, openingUnits)));
+      return readPart(wholeBlocks(), tokens.slice(openingEnd(tokens, size, lines)));
     },
   };
 }
@@ -121,12 +127,15 @@ function readInline(blocks: ReadAsBlocks, tokens: Token[]): Token[] {
   return state.tokens;
 }
 
-/** The index of the token that starts the `count`th top-level block (from 0), or the end. */
-function unitStart(tokens: readonly Token[], count: number): number {
+/** The index of the token that starts the first top-level block after the opening, or the end. */
+function openingEnd(tokens: readonly Token[], { blocks, characters }: OpeningSize, lineStarts: readonly number[]): number {
   let seen = 0;
   for (let index = 0; index < tokens.length; index++) {
     const token = tokens[index];
-    if (token.level === 0 && token.nesting !== -1 && seen++ === count) return index;
+    if (token.level !== 0 || token.nesting === -1) continue;
+    const from = lineStarts[token.map?.[0] ?? 0] ?? Infinity;
+    if (seen === blocks || (seen > 0 && from >= characters)) return index;
+    seen++;
   }
   return tokens.length;
 }

@@ -13,12 +13,12 @@ const send = (id: number, { blocks, units }: ReadBody, more: boolean) => {
 };
 
 self.onmessage = (event: MessageEvent<ReadRequest>) => {
-  const { id, text, openingUnits } = event.data;
-  if (openingUnits === undefined) {
+  const { id, text, opening: size } = event.data;
+  if (size === undefined) {
     send(id, readMarkdown(text), false);
     return;
   }
-  const { opening, rest } = readMarkdownInParts(text, openingUnits);
+  const { opening, rest } = readMarkdownInParts(text, size);
   send(id, opening, true);
   send(id, rest(), false);
 };

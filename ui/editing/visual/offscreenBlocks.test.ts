@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { AllSelection, Selection, TextSelection } from "@milkdown/kit/prose/state";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { OPENING_BLOCKS } from "./laterBlocks";
-import { readMarkdown } from "./markdownReader";
+import { OPENING } from "./laterBlocks";
+import { type OpeningSize, readMarkdown } from "./markdownReader";
 import { OFFSCREEN_FROM_SIZE } from "./offscreenBlocks";
 import { createVisualSession, type VisualSession } from "./visualSession";
 
@@ -16,9 +16,9 @@ const restsToCome = vi.hoisted(() => [] as Array<() => void>);
 vi.mock("./readOffThread", async () => {
   const { readMarkdown, readMarkdownInParts } = await import("./markdownReader");
   return {
-    readOffThread: (text: string, openingUnits?: number) => {
-      if (openingUnits === undefined) return Promise.resolve(readMarkdown(text));
-      const { opening, rest } = readMarkdownInParts(text, openingUnits);
+    readOffThread: (text: string, size?: OpeningSize) => {
+      if (size === undefined) return Promise.resolve(readMarkdown(text));
+      const { opening, rest } = readMarkdownInParts(text, size);
       return Promise.resolve({ ...opening, rest: new Promise((resolve) => restsToCome.push(() => resolve(rest()))) });
     },
   };
@@ -146,7 +146,7 @@ describe("a long note in the visual editor", () => {
     const changes: boolean[] = [];
     const { session, root } = await openBody(LONG, (docChanged) => changes.push(docChanged));
     const whole = session.view.state.doc.childCount;
-    expect(whole).toBe(OPENING_BLOCKS);
+    expect(whole).toBe(OPENING.blocks);
     expect(drawnTexts(root)[0]).toBe("Part 1");
     restArrives();
     await session.whole();
@@ -168,7 +168,7 @@ describe("a long note in the visual editor", () => {
     expect(typed.session.serializeBody()).toBe(LONG);
 
     const written = await openBody(LONG);
-    expect(written.session.view.state.doc.childCount).toBe(OPENING_BLOCKS);
+    expect(written.session.view.state.doc.childCount).toBe(OPENING.blocks);
     expect(written.session.serializeBody()).toBe(LONG);
     expect(written.session.view.state.doc.childCount).toBe(whole.blocks.length);
     // The rest read off the window arrives after it was read here: nothing is added twice.

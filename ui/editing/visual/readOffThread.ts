@@ -1,4 +1,4 @@
-import { type ReadBody, readMarkdown, readMarkdownInParts } from "./markdownReader";
+import { type OpeningSize, type ReadBody, readMarkdown, readMarkdownInParts } from "./markdownReader";
 
 // One worker reads notes for every visual editor, one request at a time in
 // order. A short note is read here: that takes less than a trip to the
@@ -10,11 +10,11 @@ let worker: Worker | null = null;
 let workerFailed = false;
 let nextId = 0;
 
-/** What the worker is asked: the whole text, or (`openingUnits`) its first blocks first. */
+/** What the worker is asked: the whole text, or (`opening`) its first blocks first. */
 export interface ReadRequest {
   readonly id: number;
   readonly text: string;
-  readonly openingUnits?: number;
+  readonly opening?: OpeningSize;
 }
 
 /** A reading, or the first part of one, as the worker sends it back. */
@@ -35,7 +35,7 @@ interface Settle {
 
 interface Waiting {
   readonly text: string;
-  readonly openingUnits?: number;
+  readonly opening?: OpeningSize;
   /** The reading's first part, then (once that was delivered) its rest. */
   settle: Settle;
   restDue: boolean;
@@ -52,8 +52,8 @@ function settleWith(settle: Settle, read: () => ReadBody): void {
 }
 
 /** Reads here what the worker did not send: the whole note, or the rest of it. */
-function readHere({ text, openingUnits, settle, restDue }: Waiting): void {
-  settleWith(settle, () => (restDue ? readMarkdownInParts(text, openingUnits ?? 0).rest() : readMarkdown(text)));
+function readHere({ text, opening, settle, restDue }: Waiting): void {
+  settleWith(settle, () => (restDue && opening ? readMarkdownInParts(text, opening).rest() : readMarkdown(text)));
 }
 
 function received({ id, more, units, blocks }: ReadMessage): void {
@@ -93,12 +93,12 @@ function ensureWorker(): Worker | null {
 
 /**
  * `text` read for the visual editor, without holding the window while it is
- * read. With `openingUnits`, a long note's reading settles with its first
+ * read. With `opening`, a long note's reading settles with its first
  * blocks, and its `rest` once the others are read.
  */
-export function readOffThread(text: string, openingUnits?: number): Promise<ReadBody> {
+export function readOffThread(text: string, opening?: OpeningSize): Promise<ReadBody> {
   return new Promise((resolve, reject) => {
-    const request: Waiting = { text, openingUnits, settle: { resolve, reject }, restDue: false };
+    const request: Waiting = { text, opening, settle: { resolve, reject }, restDue: false };
     const reader = text.length < READ_HERE_BELOW ? null : ensureWorker();
     if (!reader) {
       readHere(request);
@@ -106,7 +106,7 @@ export function readOffThread(text: string, openingUnits?: number): Promise<Read
     }
     const id = nextId++;
     waiting.set(id, request);
-    const message: ReadRequest = { id, text, openingUnits };
+    const message: ReadRequest = { id, text, opening };
     reader.postMessage(message);
   });
 }

@@ -56,7 +56,7 @@ import { EDITOR_DESCRIPTION, escapeThenTab } from "../leavingEditors";
 import { OFFSCREEN_FROM_SIZE, offscreenBlocksPlugin } from "./offscreenBlocks";
 import { keptBlocksPlugin, markKept } from "./keptBlocks";
 import { afterNextFrame } from "../afterNextFrame";
-import { LaterBlocks, OPENING_BLOCKS } from "./laterBlocks";
+import { LaterBlocks, OPENING } from "./laterBlocks";
 import { KeptSource } from "./keptSource";
 import { type ReadBody, readMarkdown } from "./markdownReader";
 import { readOffThread } from "./readOffThread";
@@ -251,7 +251,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
 export async function createVisualSession(setup: VisualSessionSetup): Promise<VisualSession> {
   if (setup.cancelled?.()) throw new Error(CANCELLED);
   // A long note opens on its first blocks as soon as they are read.
-  const read = await readOffThread(setup.body, setup.body.length >= OFFSCREEN_FROM_SIZE ? OPENING_BLOCKS : undefined);
+  const read = await readOffThread(setup.body, setup.body.length >= OFFSCREEN_FROM_SIZE ? OPENING : undefined);
   if (setup.cancelled?.()) throw new Error(CANCELLED);
   const opening: Opening = { later: null };
   const editor = buildEditor(setup, read, opening);
