@@ -99,12 +99,16 @@ export async function typeAtEnd(app, text) {
 
 // Opens a file from the Files page's list (going there first) and waits for the reader to show it.
 export async function openFile(app, path) {
-  if (!(await inPage(app, "return !!document.querySelector('.notes-page')"))) {
-    await app.session.click(await app.session.find('button[aria-label="Files"]'));
-  }
-  const card = await waitFor(() => app.session.find(`.document-card[title=${JSON.stringify(path)}]`).catch(() => null), {
-    what: `${path} in the file list`,
-  });
+  // Asked again until the list shows: a click just after the page (re)loads can land before it listens.
+  const card = await waitFor(
+    async () => {
+      const found = await app.session.find(`.document-card[title=${JSON.stringify(path)}]`).catch(() => null);
+      if (found || (await inPage(app, "return !!document.querySelector('.notes-page')"))) return found;
+      await app.session.click(await app.session.find('button[aria-label="Files"]')).catch(() => undefined);
+      return null;
+    },
+    { what: `${path} in the file list` },
+  );
   await app.session.click(card);
   await waitFor(async () => (await textOf(app, ".notes-reader-path")) === path, { what: `${path} in the reader` });
 }
