@@ -6,6 +6,12 @@ export function isAtOrBelow(path: string, place: string): boolean {
   return path === place || path.startsWith(`${place}/`);
 }
 
+/** `isAtOrBelow` for one place, asked of many paths (a listing's): the folder's prefix is made once. */
+export function atOrBelow(place: string): (path: string) => boolean {
+  const inside = `${place}/`;
+  return (path) => path === place || path.startsWith(inside);
+}
+
 /** `path` after `from` became `to`; the path unchanged when the move did not touch it. */
 export function movedPath(path: string, from: string, to: string): string {
   return isAtOrBelow(path, from) ? to + path.slice(from.length) : path;

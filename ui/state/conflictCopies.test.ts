@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { copiesOf, copiesUnderOriginals, notesWithConflicts } from "./conflictCopies";
+import { conflictCopy, copiesOf, copiesUnderOriginals, notesWithConflicts } from "./conflictCopies";
 import type { Entry } from "./records";
 
 const note = (path: string, conflictOf?: string, date?: string): Entry => ({
@@ -40,5 +40,26 @@ describe("conflict copies", () => {
     expect(notesWithConflicts(entries)).toEqual(["a.md"]);
     expect(paths(copiesOf(entries, "a.md"))).toEqual(["a2.md", "a1.md"]);
     expect(notesWithConflicts(plain)).toEqual([]);
+  });
+
+  it.each<[string, (list: Entry[]) => Entry[]]>([
+    ["a note renamed", (list) => list.map((e) => (e.path === "b.md" ? note("b renamed.md") : e))],
+    ["an original renamed", (list) => list.map((e) => (e.path === "a.md" ? note("a renamed.md") : e))],
+    ["a copy renamed", (list) => list.map((e) => (e.path === "a1.md" ? note("a one.md", "a.md", "2024-02-01") : e))],
+    ["a copy deleted", (list) => list.filter((e) => e.path !== "a2.md")],
+    ["a copy put back", (list) => [note("b1.md", "b.md", "2024-03-01"), ...list]],
+  ])("after %s, finds the copies a fresh look finds", (_, change) => {
+    const before = [note("a.md"), note("a1.md", "a.md", "2024-02-01"), note("a2.md", "a.md", "2024-01-01"), note("b.md")];
+    const found = (entries: Entry[]) => ({
+      originals: notesWithConflicts(entries),
+      copies: ["a.md", "b.md"].map((path) => paths(copiesOf(entries, path))),
+      self: ["a1.md", "a one.md", "b.md", "b1.md"].map((path) => conflictCopy(entries, path)?.conflict_of),
+    });
+    found(before);
+    const after = change(before);
+    const patched = found(after);
+    // Many other files in between: nothing is left to patch from.
+    found(Array.from({ length: 40 }, (_, i) => note(`other ${i}.md`)));
+    expect(patched).toEqual(found(after));
   });
 });

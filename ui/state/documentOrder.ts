@@ -2,6 +2,7 @@ import type { Entry } from "./records";
 import { compareText } from "../notes/textOrder";
 import { copiesUnderOriginals } from "./conflictCopies";
 import { byRelevance } from "./searchRelevance";
+import { fewChanges } from "./fewChanges";
 
 /** "relevance" orders a search's results (see searchRelevance.ts); without a search the files keep the listing's order. */
 export type SortOrder = "recent" | "name" | "relevance";
@@ -20,6 +21,8 @@ const textOrder = (a: Entry, b: Entry) => compareText(a.name, b.name) || compare
 let nameRanks = new Map<string, number>();
 /** Every path ranked, in name order (paths gone since stay: they still order the others). */
 let nameOrder: Entry[] = [];
+/** Bumped when the ranks are made afresh: those of paths not in that listing are then gone. */
+let rankings = 0;
 
 const FEW_NEW = 16;
 
@@ -41,12 +44,14 @@ function rankBetween(fresh: Entry): boolean {
   return true;
 }
 
-function rankedByName(entries: readonly Entry[]): Map<string, number> {
-  const fresh = entries.filter((entry) => !nameRanks.has(entry.path));
+/** Ranks every entry; only `unranked` (all of them unless said otherwise) may lack a rank so far. */
+function rankedByName(entries: readonly Entry[], unranked: readonly Entry[] = entries): Map<string, number> {
+  const fresh = unranked.filter((entry) => !nameRanks.has(entry.path));
   if (fresh.length === 0) return nameRanks;
   if (fresh.length <= FEW_NEW && nameOrder.length > 0 && fresh.every(rankBetween)) return nameRanks;
   nameOrder = [...entries].sort(textOrder);
   nameRanks = new Map(nameOrder.map((entry, rank) => [entry.path, rank]));
+  rankings++;
   return nameRanks;
 }
 
@@ -56,29 +61,15 @@ function rankedByName(entries: readonly Entry[]): Map<string, number> {
  * their places by halving, where sorting 38,000 entries again took longer
  * than the file system's own work.
  */
-let lastSorted: { entries: readonly Entry[]; selectedFolder: string | null; byRecent: boolean; out: Entry[] } | null = null;
+let lastSorted: {
+  entries: readonly Entry[];
+  selectedFolder: string | null;
+  byRecent: boolean;
+  out: Entry[];
+  /** Every entry was ranked under these ranks. */
+  rankings: number;
+} | null = null;
 
-// The entries of `before` that are not in `after` and those of `after` not in
-// `before`, by identity, when both lists keep their order otherwise and few differ.
-function fewChanges(before: readonly Entry[], after: readonly Entry[]): { gone: Set<Entry>; added: Entry[] } | null {
-  const gone = new Set<Entry>();
-  const added: Entry[] = [];
-  let i = 0;
-  let j = 0;
-  while (i < before.length || j < after.length) {
-    if (gone.size > FEW_NEW || added.length > FEW_NEW) return null;
-    if (i < before.length && j < after.length && before[i] === after[j]) {
-      i++;
-      j++;
-    } else if (before.length - i > after.length - j) gone.add(before[i++]);
-    else if (before.length - i < after.length - j) added.push(after[j++]);
-    else {
-      gone.add(before[i++]);
-      added.push(after[j++]);
-    }
-  }
-  return { gone, added };
-}
 
 /** The files the list shows, in order: filtered by folder, sorted (a conflict copy under its original), capped when recent. */
 export function visibleEntries(
@@ -91,17 +82,20 @@ export function visibleEntries(
   const inFolder = (list: readonly Entry[]) =>
     selectedFolder === null ? [...list] : list.filter((e) => e.path.startsWith(selectedFolder + "/"));
   if (sort === "relevance" && !recentOnly) return copiesUnderOriginals(byRelevance(inFolder(entries), query));
-  const ranks = rankedByName(entries);
-  const byName = (a: Entry, b: Entry) => ranks.get(a.path)! - ranks.get(b.path)!;
   const recent = recentOnly || sort === "recent";
-  const order = recent ? (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b) : byName;
   const last = lastSorted;
   const changes =
     last && last.entries !== entries && last.selectedFolder === selectedFolder && last.byRecent === recent
-      ? fewChanges(last.entries, entries)
+      ? fewChanges(last.entries, entries, FEW_NEW)
       : null;
+  // The last list's entries were all ranked: unless the ranks were made afresh since, only those added may lack one.
+  const sameList = last?.entries === entries && last.selectedFolder === selectedFolder && last.byRecent === recent;
+  const unranked = last?.rankings !== rankings ? entries : sameList ? [] : changes ? changes.added : entries;
+  const ranks = rankedByName(entries, unranked);
+  const byName = (a: Entry, b: Entry) => ranks.get(a.path)! - ranks.get(b.path)!;
+  const order = recent ? (a: Entry, b: Entry) => b.modified - a.modified || byName(a, b) : byName;
   let sorted: Entry[];
-  if (last && last.entries === entries && last.selectedFolder === selectedFolder && last.byRecent === recent) sorted = last.out;
+  if (sameList) sorted = last!.out;
   else if (changes && !changes.added.some((entry) => entry.conflict_of !== undefined) && !last!.out.some((entry) => entry.conflict_of !== undefined)) {
     sorted = changes.gone.size === 0 ? [...last!.out] : last!.out.filter((entry) => !changes.gone.has(entry));
     for (const entry of inFolder(changes.added)) {
@@ -115,7 +109,7 @@ export function visibleEntries(
       sorted.splice(low, 0, entry);
     }
   } else sorted = copiesUnderOriginals(inFolder(entries).sort(order));
-  lastSorted = { entries, selectedFolder, byRecent: recent, out: sorted };
+  lastSorted = { entries, selectedFolder, byRecent: recent, out: sorted, rankings };
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : [...sorted];
 }
 

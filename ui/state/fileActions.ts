@@ -40,7 +40,7 @@ export interface FileActionsState {
 
 /** What the task list does with this app's changes to files (the tracker, from above this layer). */
 export interface TaskListFollower {
-  takeFileChange(place: (path: string) => string | null): void;
+  takeFileChange(change: FileChange): void;
   restored(path: string, note: boolean): void;
 }
 
@@ -264,7 +264,7 @@ export class FileActions extends Store<FileActionsState> {
     else if (how.forGood) await this.api.deleteForGood(folder, target.path, seen());
     else if (target.folder) trash = (await this.api.deleteFolder(folder, target.path, how.files ?? 0)).trash;
     else trash = (await this.api.deleteFile(folder, target.path, seen())).trash;
-    this.take(removedChange(target.path));
+    this.take(removedChange(target.path, target.folder ? "folder" : "file"));
     return trash;
   }
 
@@ -315,7 +315,7 @@ export class FileActions extends Store<FileActionsState> {
   // the task list first, so that the open note's new path is known to it
   // when it follows the note there (else it would scan for it).
   private take(change: FileChange): void {
-    this.tasks?.takeFileChange(change.place);
+    this.tasks?.takeFileChange(change);
     this.workspace.takeFileChange(change);
     this.documents.followFiles(change.place);
   }

@@ -1,7 +1,7 @@
 import type { DocumentStore } from "./documentStore";
 import { errorText } from "./errorText";
 import type { NotesApi } from "./notesApi";
-import type { FileChange } from "./listingChanges";
+import { withEntry, type FileChange } from "./listingChanges";
 import { nearestFolder } from "./nearestFolder";
 import type { Entry, Note } from "./records";
 import type { WorkspaceSlice } from "./workspaceSlice";
@@ -143,13 +143,8 @@ export class FolderListing {
     const { modified } = note;
     const { listing, folderPath } = this.view.getSnapshot();
     if (modified === undefined || listing.folder !== folderPath) return;
-    const update = (entries: readonly Entry[]) => {
-      const index = entries.findIndex((entry) => entry.path === note.path);
-      if (index < 0 || entries[index].modified === modified) return entries;
-      const next = [...entries];
-      next[index] = { ...entries[index], modified };
-      return next;
-    };
+    const update = (entries: readonly Entry[]) =>
+      withEntry(entries, note.path, (entry) => (entry.modified === modified ? entry : { ...entry, modified }));
     const allEntries = update(listing.allEntries);
     // Without a search they are one list: walked and copied once.
     const listedEntries = listing.listedEntries === listing.allEntries ? allEntries : update(listing.listedEntries);

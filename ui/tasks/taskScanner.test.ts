@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { TaskScanner } from "./taskScanner";
 import { entry } from "../state/testing/listedEntry";
+import { movedChange, removedChange, type FileChange } from "../state/listingChanges";
 
 const FOLDER = "/home/ada/Notes";
 
@@ -122,6 +123,31 @@ describe("TaskScanner", () => {
       expect(taken.tasks.find((task) => task.path === "a.md")).toBe(first.tasks[0]);
       expect(taken.tasks.at(-1)).toBe(first.tasks.at(-1));
     }
+  });
+
+  it.each<[string, FileChange]>([
+    ["renamed", movedChange({ from: "b.md", path: "B renamed.md", entry: entry("B renamed.md") })],
+    ["moved into a folder", movedChange({ from: "b.md", path: "a/b.md", entry: entry("a/b.md") })],
+    ["renamed beside its lower-case twin", movedChange({ from: "b.md", path: "C.md", entry: entry("C.md") })],
+    ["deleted", removedChange("b.md", "file")],
+    ["without tasks, deleted", removedChange("empty.md", "file")],
+    ["without tasks, renamed", movedChange({ from: "empty.md", path: "still empty.md", entry: entry("still empty.md") })],
+    ["renamed to no note", movedChange({ from: "b.md", path: "b.txt", entry: entry("b.txt") })],
+  ])("takes one note %s as asking every note where it went would", async (_, change) => {
+    const files = { "a.md": "- [ ] A", "b.md": "- [ ] B one\n- [x] B two", "c.md": "- [ ] C", "empty.md": "none" };
+    const taken = async (oneFile: boolean) => {
+      folderOf(files);
+      const fresh = new TaskScanner(api);
+      const before = await fresh.scan(FOLDER);
+      const result = fresh.takeFileChange(FOLDER, { ...change, oneFile });
+      // The others keep their records.
+      if (result) expect(result.tasks[0]).toBe(before.tasks[0]);
+      // What a scan that names the moved note would read next is the same too.
+      return result && { texts: texts(result), files: result.files, warnings: result.warnings, next: await fresh.scan(FOLDER, false, [`${FOLDER}/c.md`]) };
+    };
+    const one = await taken(true);
+    const every = await taken(false);
+    expect(one && { ...one, next: texts(one.next) }).toEqual(every && { ...every, next: texts(every.next) });
   });
 
   it("keeps the records of a note read again with the same bytes, so the list stays the same", async () => {

@@ -5,6 +5,8 @@ import type { Note, NoteRead } from "../state/records";
 import { isNotePath } from "../notes/noteNames";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
+import { recordEdit } from "./taskListEdit";
+import type { FileChange } from "../state/listingChanges";
 
 /** At most this many notes per read_notes call. */
 export const READ_BATCH = 500;
@@ -316,6 +318,7 @@ export class TaskScanner {
     const end = start + before.length;
     if (start < 0 || answered.tasks[end - 1] !== before[before.length - 1]) return null;
     const tasks = answered.tasks.slice(0, start).concat(after, answered.tasks.slice(end));
+    recordEdit(tasks, { before: answered.tasks, start, removed: before.length, added: after.length });
     this.answered = { ...answered, tasks };
     return this.answered;
   }
@@ -326,9 +329,14 @@ export class TaskScanner {
    * there is no scan of this folder to change; a note that has become a note
    * by its new name (or stopped being one) also needs a scan.
    */
-  takeFileChange(folder: string, place: (path: string) => string | null): ScanResult | null {
+  takeFileChange(folder: string, change: FileChange): ScanResult | null {
     const last = this.last;
     if (!last || last.folder !== folder) return null;
+    if (change.oneFile && this.cache.has(change.root)) {
+      const result = this.takeOneNote(last, change.root, change.place(change.root));
+      if (result !== undefined) return result;
+    }
+    const { place } = change;
     // Only the notes the change moved or took away are touched: in a folder
     // of 38,000 notes, making every record and path anew took longer than
     // the file system's own work.
@@ -368,6 +376,40 @@ export class TaskScanner {
     }
     this.last = { ...last, paths, unreadable, sameInLowerCase: twins };
     return this.resultOf(this.last);
+  }
+
+  /**
+   * One listed note renamed, moved or deleted (`now` null): its records, its
+   * place among the notes and its run of tasks change where they are, found
+   * by one search each instead of asking every note where it went. Undefined
+   * when the general way is needed (a note that could not be read, or that
+   * is no note by its new name).
+   */
+  private takeOneNote(last: LastScan, path: string, now: string | null): ScanResult | null | undefined {
+    if (now === path) return this.resultOf(last);
+    if (now !== null && !isNotePath(now)) return null;
+    const index = last.paths.indexOf(path);
+    if (index < 0 || last.unreadable.has(path) || last.sameInLowerCase.has(path)) return undefined;
+    const note = this.cache.get(path)!;
+    this.cache.delete(path);
+    const tasks = now === null ? NO_TASKS : note.tasks.map((task) => ({ ...task, path: now }));
+    if (now !== null) this.cache.set(now, { ...note, tasks });
+    const paths = last.paths.slice();
+    let twins = last.sameInLowerCase;
+    if (now === null) paths.splice(index, 1);
+    else {
+      paths[index] = now;
+      // Lower-case twins the new path has beside it, as a scan would find them.
+      const lower = now.toLowerCase();
+      const beside = [paths[index - 1], paths[index + 1]].filter((other) => other?.toLowerCase() === lower);
+      if (beside.length > 0) twins = new Set([...twins, now, ...beside]);
+    }
+    this.last = { ...last, paths, sameInLowerCase: twins };
+    // A note without tasks leaves the list of tasks as it was; only the number of notes may change.
+    const answered = note.tasks.length === 0 ? this.answered : this.replaced(note.tasks, tasks);
+    if (answered === null) return this.resultOf(this.last);
+    this.answered = { ...answered, files: paths.length };
+    return this.answered;
   }
 
   /**

@@ -5,6 +5,8 @@ import type { NotesApi, TaskMark } from "../state/notesApi";
 import type { UndoNotice } from "../state/undoNotice";
 import type { Note } from "../state/records";
 import { Store } from "../state/store";
+import type { FileChange } from "../state/listingChanges";
+import { editOf } from "./taskListEdit";
 import { EMPTY_SCAN, type ScanResult } from "./taskRecord";
 import { TaskScanner } from "./taskScanner";
 
@@ -47,7 +49,9 @@ function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
 }
 
 function keepUnchanged(before: ScanResult, after: ScanResult): ScanResult {
-  const tasks = sameItems(before.tasks, after.tasks) ? before.tasks : after.tasks;
+  // A list one note's edit made from this one differs from it: no need to compare them.
+  const edited = editOf(after.tasks)?.before === before.tasks;
+  const tasks = !edited && sameItems(before.tasks, after.tasks) ? before.tasks : after.tasks;
   const warnings = sameItems(before.warnings, after.warnings) ? before.warnings : after.warnings;
   if (tasks === before.tasks && warnings === before.warnings && after.files === before.files) return before;
   return { tasks, warnings, files: after.files };
@@ -170,10 +174,10 @@ export class TaskTracker extends Store<TaskTrackerState> {
    * command's answer, without a scan; only when a scan runs or none was made
    * yet is the folder scanned again.
    */
-  takeFileChange(place: (path: string) => string | null): void {
+  takeFileChange(change: FileChange): void {
     const folder = this.state.folder;
     if (folder === null) return;
-    const result = this.running || this.pending ? null : this.scanner.takeFileChange(folder, place);
+    const result = this.running || this.pending ? null : this.scanner.takeFileChange(folder, change);
     if (result === null) this.refresh(true);
     else this.patch({ result: keepUnchanged(this.state.result, result) });
   }

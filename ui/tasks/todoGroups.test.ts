@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { TaskRecord } from "./taskRecord";
+import { recordEdit } from "./taskListEdit";
 import { folderLine, taskCounts, taskGroups } from "./todoGroups";
 
 let offset = 0;
@@ -65,6 +66,40 @@ describe("Todos page lists", () => {
     const longer = [...ticked, task("c.md", "C two")];
     expect(shape(taskGroups(longer, "open", ""))).toEqual([["a.md", ["A one"]], ["c.md", ["C one", "C two"]]]);
     expect(taskCounts(longer)).toEqual({ open: 3, done: 2, all: 5 });
+  });
+
+  // One note's records replaced where they lay, as a tick, a save, a rename or a delete does.
+  const edited = (before: TaskRecord[], path: string, replacement: TaskRecord[]) => {
+    const start = before.findIndex((t) => t.path === path);
+    const removed = before.filter((t) => t.path === path).length;
+    const after = [...before.slice(0, start), ...replacement, ...before.slice(start + removed)];
+    recordEdit(after, { before, start, removed, added: replacement.length });
+    return after;
+  };
+  const notes = [
+    task("b.md", "B one"),
+    task("b.md", "B two", true),
+    task("d.md", "D one"),
+    task("a.md", "A one", true),
+    task("c.md", "C one"),
+  ];
+  it.each([
+    ["a task ticked", () => edited(notes, "d.md", [task("d.md", "D one", true)])],
+    ["a task unticked", () => edited(notes, "a.md", [task("a.md", "A one")])],
+    ["a task added", () => edited(notes, "c.md", [task("c.md", "C one"), task("c.md", "C two")])],
+    ["a note's tasks gone", () => edited(notes, "b.md", [])],
+    ["a note renamed, sorting elsewhere", () => edited(notes, "b.md", [task("e.md", "B one"), task("e.md", "B two", true)])],
+    ["a note whose tasks the filter keeps gaining one", () => edited(notes, "a.md", [task("a.md", "A one", true), task("a.md", "A two")])],
+  ])("patches the groups and counts after %s to what working them out afresh gives", (_, edit) => {
+    for (const [filter, query] of [["open", ""], ["done", ""], ["all", ""], ["all", "one"]] as const) {
+      taskGroups(notes, filter, query);
+      taskCounts(notes);
+      const after = edit();
+      const patched = taskGroups(after, filter, query);
+      // A copy has no edit on record: its groups and counts are worked out from nothing.
+      expect(shape(patched)).toEqual(shape(taskGroups([...after], filter, query)));
+      expect(taskCounts(after)).toEqual(taskCounts([...after]));
+    }
   });
 
   it.each([

@@ -1,5 +1,6 @@
 import { compareText } from "../notes/textOrder";
 import type { TaskRecord } from "./taskRecord";
+import { editOf, type TaskListEdit } from "./taskListEdit";
 
 export type TaskFilter = "open" | "done" | "all";
 
@@ -46,15 +47,34 @@ function runAt(tasks: readonly TaskRecord[], start: number): NoteRun {
   return run;
 }
 
+function doneIn(tasks: readonly TaskRecord[], start: number, count: number): number {
+  let done = 0;
+  for (let index = start; index < start + count; index++) if (tasks[index].checked) done++;
+  return done;
+}
+
+// By list: the counts of a list one note's edit made come from the list's before.
+const counted = new WeakMap<readonly TaskRecord[], TaskCounts>();
+
 /** Over all tasks, whatever the search. */
 export function taskCounts(tasks: readonly TaskRecord[]): TaskCounts {
+  const known = counted.get(tasks);
+  if (known) return known;
+  const edit = editOf(tasks);
+  const before = edit && counted.get(edit.before);
   let done = 0;
-  for (let start = 0; start < tasks.length; ) {
-    const run = runAt(tasks, start);
-    done += run.done;
-    start += run.length;
+  if (edit && before) {
+    done = before.done - doneIn(edit.before, edit.start, edit.removed) + doneIn(tasks, edit.start, edit.added);
+  } else {
+    for (let start = 0; start < tasks.length; ) {
+      const run = runAt(tasks, start);
+      done += run.done;
+      start += run.length;
+    }
   }
-  return { open: tasks.length - done, done, all: tasks.length };
+  const counts = { open: tasks.length - done, done, all: tasks.length };
+  counted.set(tasks, counts);
+  return counts;
 }
 
 function passes(filter: TaskFilter, task: TaskRecord): boolean {
@@ -90,13 +110,79 @@ function groupOf(tasks: readonly TaskRecord[], start: number, end: number, filte
   return kept.length === 0 ? null : { path: tasks[start].path, tasks: kept };
 }
 
+/** The last groups worked out, for the next call to patch when one note's edit made its list. */
+let lastGroups: {
+  readonly tasks: readonly TaskRecord[];
+  readonly filter: TaskFilter;
+  readonly needle: string;
+  readonly groups: readonly TaskGroup[];
+} | null = null;
+
+const sameRecords = (a: readonly TaskRecord[], b: readonly TaskRecord[]) =>
+  a.length === b.length && a.every((task, index) => task === b[index]);
+
+/**
+ * `groups` (of the list before `edit`) with the edited note's group worked
+ * out again, put where its path sorts; null when the edit is not one whole
+ * note's records, and the groups are worked out afresh.
+ */
+function patchedGroups(
+  groups: readonly TaskGroup[],
+  tasks: readonly TaskRecord[],
+  edit: TaskListEdit,
+  filter: TaskFilter,
+  needle: string,
+): readonly TaskGroup[] | null {
+  const { before, start, removed, added } = edit;
+  const path = added > 0 ? tasks[start].path : before[start].path;
+  if (removed > 0 && before[start].path !== path) return null;
+  if (tasks[start - 1]?.path === path || tasks[start + added]?.path === path) return null;
+  const ranks = rankedPaths(tasks, [path]);
+  const rank = ranks.get(path)!;
+  let low = 0;
+  let high = groups.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    const other = ranks.get(groups[middle].path);
+    if (other === undefined) return null;
+    if (other < rank) low = middle + 1;
+    else high = middle;
+  }
+  const had = groups[low]?.path === path ? groups[low] : null;
+  const fresh = added === 0 ? null : groupOf(tasks, start, start + added, filter, needle);
+  if (had === null && fresh === null) return groups;
+  if (had !== null && fresh !== null && sameRecords(had.tasks, fresh.tasks)) return groups;
+  const next = groups.slice();
+  if (had === null) next.splice(low, 0, fresh!);
+  else if (fresh === null) next.splice(low, 1);
+  else next[low] = fresh;
+  return next;
+}
+
 /**
  * Kept tasks grouped by note; groups sorted by path. The search looks at the
  * text and the path. A note whose tasks did not change keeps its group
- * object, so its view need not draw again.
+ * object, so its view need not draw again; a list that one note's edit made
+ * (a tick) patches the last groups rather than walking every note.
  */
-export function taskGroups(tasks: readonly TaskRecord[], filter: TaskFilter, query: string): TaskGroup[] {
+export function taskGroups(tasks: readonly TaskRecord[], filter: TaskFilter, query: string): readonly TaskGroup[] {
   const needle = query.trim().toLowerCase();
+  const last = lastGroups;
+  if (last !== null && last.filter === filter && last.needle === needle) {
+    if (last.tasks === tasks) return last.groups;
+    const edit = editOf(tasks);
+    const patched = edit?.before === last.tasks ? patchedGroups(last.groups, tasks, edit, filter, needle) : null;
+    if (patched !== null) {
+      lastGroups = { tasks, filter, needle, groups: patched };
+      return patched;
+    }
+  }
+  const groups = groupsAfresh(tasks, filter, needle);
+  lastGroups = { tasks, filter, needle, groups };
+  return groups;
+}
+
+function groupsAfresh(tasks: readonly TaskRecord[], filter: TaskFilter, needle: string): TaskGroup[] {
   const byPath = new Map<string, TaskGroup>();
   for (let start = 0; start < tasks.length; ) {
     const run = runAt(tasks, start);

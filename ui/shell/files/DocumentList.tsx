@@ -246,7 +246,6 @@ const DocumentCard = memo(function DocumentCard({
 }) {
   const target = { path: entry.path, folder: false };
   const label = entry.kind === "markdown" ? displayName(entry.name) : entry.name;
-  const date = entry.modified > 0 ? new Date(entry.modified) : null;
   return (
     <button
       type="button"
@@ -274,6 +273,18 @@ const DocumentCard = memo(function DocumentCard({
         openToRead(entry.path);
       }}
     >
+      <CardContent entry={entry} label={label} words={words} />
+    </button>
+  );
+});
+
+// What a card shows, drawn again only when its record or the search's words
+// change: the store turning busy and back around every action changes only
+// the card's button.
+const CardContent = memo(function CardContent({ entry, label, words }: { entry: Entry; label: string; words: RegExp | null }) {
+  const date = entry.modified > 0 ? new Date(entry.modified) : null;
+  return (
+    <>
       <KindIcon kind={entry.kind} />
       <span className="document-card-text">
         <strong>
@@ -295,7 +306,7 @@ const DocumentCard = memo(function DocumentCard({
         )}
       </span>
       <ArrowUpRight className="document-card-arrow" size={14} aria-hidden="true" />
-    </button>
+    </>
   );
 });
 

@@ -1,5 +1,5 @@
 import { FilePlus, FolderPlus, RefreshCw, Search, X } from "lucide-react";
-import { useMemo, type ReactNode } from "react";
+import { useCallback, useMemo, type ReactNode } from "react";
 import { useDocument, useStores, useWorkspace } from "../stores";
 import { searchFieldRef } from "./searchField";
 import { DocumentList } from "./DocumentList";
@@ -21,6 +21,8 @@ function FilesPageContent({ reader }: { reader: ReactNode }) {
   const { workspace, files } = useStores();
   const openMenu = useFileMenu();
   const treeActions = useMemo<CardActions>(() => ({ files, openMenu }), [files, openMenu]);
+  // Stable, so that the tree draws again only when its folders, counts or selection change (not for busy).
+  const selectFolder = useCallback((directory: string | null) => workspace.selectFolder(directory), [workspace]);
   const folders = useWorkspace((state) => state.listing.folders);
   const hasFolder = useDocument((state) => state.folder !== null);
   const storeBusy = useDocument((state) => state.busy);
@@ -143,7 +145,7 @@ function FilesPageContent({ reader }: { reader: ReactNode }) {
             entries={allEntries}
             folders={folders}
             selected={selectedFolder}
-            select={(directory) => workspace.selectFolder(directory)}
+            select={selectFolder}
             actions={treeActions}
           />
         </aside>

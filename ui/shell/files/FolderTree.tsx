@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight, FileText, Folder as FolderIcon } from "lucide-react";
-import { useMemo, useState, type DragEvent, type KeyboardEvent } from "react";
+import { memo, useMemo, useState, type DragEvent, type KeyboardEvent } from "react";
 import { isAtOrBelow } from "../../notes/movedPath";
 import { carriesFile, cardKeys, droppedFile, startFileDrag, type CardActions } from "./fileCardActions";
 import { folderRows } from "./folderTree";
@@ -16,7 +16,7 @@ export interface FolderTreeProps {
 }
 
 /** The sub-folders of the notes folder with their file counts; made afresh per folder. */
-export function FolderTree({ entries, selected, select, folders, actions }: FolderTreeProps) {
+export const FolderTree = memo(function FolderTree({ entries, selected, select, folders, actions }: FolderTreeProps) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
   const [dropTarget, setDropTarget] = useState<string | null>(null);
   const rows = useMemo(() => folderRows(entries, collapsed, folders), [entries, collapsed, folders]);
@@ -132,4 +132,4 @@ export function FolderTree({ entries, selected, select, folders, actions }: Fold
       })}
     </nav>
   );
-}
+});

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { folderOptions, folderRows } from "./folderTree";
+import { folderCounts, folderOptions, folderRows } from "./folderTree";
+import type { Entry } from "../../state/records";
 import { entry } from "../../state/testing/listedEntry";
 
 const entries = (...paths: string[]) => paths.map((path) => entry(path));
@@ -20,6 +21,26 @@ describe("folder tree", () => {
     expect(paths(["a"])).toEqual(["a", "ab"]);
     expect(paths(["a/b"])).toEqual(["a", "a/b", "ab"]);
     expect(paths(["gone"])).toEqual(["a", "a/b", "a/b/c", "ab"]);
+  });
+
+  it.each<[string, (list: Entry[]) => Entry[]]>([
+    ["a rename in a folder", (list) => list.map((e, i) => (i === 1 ? entry("a/b/renamed.md") : e))],
+    ["a move into another folder", (list) => list.map((e, i) => (i === 0 ? entry("c/x.md") : e))],
+    ["a move into an empty folder", (list) => list.map((e, i) => (i === 0 ? entry("empty/x.md") : e))],
+    ["a move to the top", (list) => list.map((e, i) => (i === 1 ? entry("y.md") : e))],
+    ["a move into a new folder", (list) => list.map((e, i) => (i === 0 ? entry("new/x.md") : e))],
+    ["the last file of a folder deleted", (list) => list.filter((_, i) => i !== 3)],
+    ["a delete", (list) => list.filter((_, i) => i !== 0)],
+    ["a file put back", (list) => [entry("a/b/back.md"), ...list]],
+  ])("after %s, counts what counting afresh gives", (_, change) => {
+    const folders = ["empty", "a/b"];
+    const before = entries("a/x.md", "a/b/y.md", "c/z.md", "d/only.md", "top.md");
+    folderCounts(before, folders);
+    const after = change(before);
+    const counted = [...folderCounts(after, folders)];
+    // Other folders in between: nothing is left to patch from.
+    folderCounts(entries("elsewhere/q.md"), []);
+    expect(counted).toEqual([...folderCounts(after, folders)]);
   });
 
   it("indents 12 pixels per level, at most five levels", () => {

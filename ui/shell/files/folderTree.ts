@@ -1,5 +1,6 @@
 import type { Entry } from "../../state/records";
 import { compareText } from "../../notes/textOrder";
+import { fewChanges } from "../../state/fewChanges";
 
 export interface FolderRow {
   readonly path: string;
@@ -33,6 +34,11 @@ let lastCounts: { entries: readonly Entry[]; folders: readonly string[]; counts:
  */
 export function folderCounts(entries: readonly Entry[], folders: readonly string[] = []): Map<string, number> {
   if (lastCounts?.entries === entries && lastCounts.folders === folders) return lastCounts.counts;
+  const patched = lastCounts?.folders === folders ? countsAfter(lastCounts.counts, lastCounts.entries, entries) : null;
+  if (patched !== null) {
+    lastCounts = { entries, folders, counts: patched };
+    return patched;
+  }
   const direct = new Map<string, number>();
   for (const entry of entries) {
     const at = entry.path.lastIndexOf("/");
@@ -50,6 +56,31 @@ export function folderCounts(entries: readonly Entry[], folders: readonly string
   const sorted = new Map([...counts].sort(([a], [b]) => compareText(a, b)));
   lastCounts = { entries, folders, counts: sorted };
   return sorted;
+}
+
+// Files that leave or join folders at once (a rename, a move, a delete) and no more.
+const FEW_CHANGES = 16;
+
+/**
+ * The counts of `before` patched for the few files that left or joined
+ * folders since, in the same order; null when the folders themselves change
+ * (one appears, or one is emptied), which sorts them afresh.
+ */
+function countsAfter(counts: Map<string, number>, before: readonly Entry[], after: readonly Entry[]): Map<string, number> | null {
+  const changes = fewChanges(before, after, FEW_CHANGES);
+  if (changes === null) return null;
+  const next = new Map(counts);
+  const move = (entry: Entry, by: number) => {
+    for (const directory of directoryPrefixes(entry.path)) {
+      const count = next.get(directory);
+      if (count === undefined || count + by <= 0) return false;
+      next.set(directory, count + by);
+    }
+    return true;
+  };
+  for (const entry of changes.added) if (!move(entry, 1)) return null;
+  for (const entry of changes.gone) if (!move(entry, -1)) return null;
+  return next;
 }
 
 /** The directories for the folder drop-down. */

@@ -1,6 +1,6 @@
 import { GitCompare } from "lucide-react";
 import { useEffect, useMemo } from "react";
-import { copiesOf } from "../../state/conflictCopies";
+import { conflictCopy, copiesOf } from "../../state/conflictCopies";
 import { useStore } from "../../state/useStore";
 import { conflictCopyLabel } from "../files/ConflictCopyBadge";
 import { useStores, useWorkspace } from "../stores";
@@ -13,7 +13,8 @@ export function ConflictBar({ path }: { path: string }) {
   const { conflicts } = useStores();
   const entries = useWorkspace((state) => state.listing.allEntries);
   const comparing = useStore(conflicts, (state) => state.comparing !== null || state.loading);
-  const self = useMemo(() => entries.find((entry) => entry.path === path), [entries, path]);
+  // Only a copy's own entry says anything here: what it copies, and when.
+  const self = useMemo(() => conflictCopy(entries, path), [entries, path]);
   const copies = useMemo(() => copiesOf(entries, path), [entries, path]);
   // A comparison belongs to the note it was opened from.
   useEffect(() => () => conflicts.close(), [conflicts, path]);

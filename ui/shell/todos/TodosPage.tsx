@@ -1,5 +1,5 @@
 import { ArrowUpRight, CheckCheck, ChevronDown, ChevronRight, FileText, RefreshCw, Search } from "lucide-react";
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { createContext, memo, useCallback, useContext, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useDocument, useStores, useTasks } from "../stores";
 import { displayName } from "../../notes/noteNames";
 import { shallowEqual } from "../../state/useStore";
@@ -7,7 +7,7 @@ import { useRevealOnScroll } from "./revealOnScroll";
 import { useLocalRovingFocus } from "../files/useRovingFocus";
 import { COUNTING_MARK, COUNTING_TITLE } from "../countingMark";
 import type { TaskRecord } from "../../tasks/taskRecord";
-import { folderLine, taskCounts, taskGroups, type TaskFilter, type TaskGroup } from "../../tasks/todoGroups";
+import { folderLine, taskCounts, taskGroups, type TaskCounts, type TaskFilter, type TaskGroup } from "../../tasks/todoGroups";
 
 // A folder may hold thousands of notes with tasks: groups and document
 // choices are drawn as they scroll near, so a rescan re-renders few of them.
@@ -24,6 +24,13 @@ const FILTERS: ReadonlyArray<{ filter: TaskFilter; label: string }> = [
   { filter: "done", label: "Completed" },
   { filter: "all", label: "All" },
 ];
+
+/**
+ * While a toggle or a scan runs the checkboxes are off, and while the store
+ * is busy the notes do not open. Each tick turns them off and on again: read
+ * where they are drawn, so that no group or row draws again for it.
+ */
+const Locks = createContext({ busy: false, checkboxesOff: false });
 
 export interface TodosContentProps {
   tasks: readonly TaskRecord[];
@@ -82,9 +89,10 @@ export function TodosPage() {
 }
 
 export function TodosContent(props: TodosContentProps) {
-  const { tasks, files, loading, counted, busy, hasFolder, refresh } = props;
+  const { tasks, warnings, files, loading, counted, error, busy, hasFolder, refresh, open, toggle } = props;
   const counts = useMemo(() => taskCounts(tasks), [tasks]);
   const counting = hasFolder && !counted;
+  const locks = useMemo(() => ({ busy, checkboxesOff: busy || loading }), [busy, loading]);
   return (
     <section className="workspace-page todo-page" aria-label="Todos">
       <div className="page-heading">
@@ -109,7 +117,18 @@ export function TodosContent(props: TodosContentProps) {
         </button>
       </div>
       {hasFolder ? (
-        <TaskBrowser {...props} counts={counts} />
+        <Locks.Provider value={locks}>
+          <TaskBrowser
+            tasks={tasks}
+            warnings={warnings}
+            loading={loading}
+            counted={counted}
+            error={error}
+            counts={counts}
+            open={open}
+            toggle={toggle}
+          />
+        </Locks.Provider>
       ) : (
         <div className="page-empty todo-no-folder">
           <p>Open a folder to collect tasks from your Markdown files.</p>
@@ -122,8 +141,19 @@ export function TodosContent(props: TodosContentProps) {
   );
 }
 
-function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof taskCounts> }) {
-  const { tasks, warnings, loading, counted, error, busy, counts, open, toggle } = props;
+interface TaskBrowserProps {
+  tasks: readonly TaskRecord[];
+  warnings: readonly string[];
+  loading: boolean;
+  counted: boolean;
+  error: string;
+  counts: TaskCounts;
+  open: (path: string) => void;
+  toggle: (task: TaskRecord) => void;
+}
+
+const TaskBrowser = memo(function TaskBrowser(props: TaskBrowserProps) {
+  const { tasks, warnings, loading, counted, error, counts, open, toggle } = props;
   const [filter, setFilter] = useState<TaskFilter>("open");
   const [query, setQuery] = useState("");
   const [selected, setSelected] = useState<string | null>(null);
@@ -266,8 +296,6 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
               selected={selected !== null}
               collapsed={selected === null && collapsed.has(group.path)}
               shown={selected === null ? GROUP_PREVIEW : limit}
-              busy={busy}
-              checkboxesOff={busy || loading}
               flip={flip}
               open={open}
               toggle={toggle}
@@ -308,7 +336,7 @@ function TaskBrowser(props: TodosContentProps & { counts: ReturnType<typeof task
       </div>
     </>
   );
-}
+});
 
 const DocumentChoice = memo(function DocumentChoice(props: {
   path: string;
@@ -345,8 +373,6 @@ interface GroupSectionProps {
   collapsed: boolean;
   /** How many rows to show. */
   shown: number;
-  busy: boolean;
-  checkboxesOff: boolean;
   flip: (path: string) => void;
   open: (path: string) => void;
   toggle: (task: TaskRecord) => void;
@@ -364,8 +390,6 @@ function sameGroupProps(a: GroupSectionProps, b: GroupSectionProps): boolean {
     a.selected === b.selected &&
     a.collapsed === b.collapsed &&
     a.shown === b.shown &&
-    a.busy === b.busy &&
-    a.checkboxesOff === b.checkboxesOff &&
     a.flip === b.flip &&
     a.open === b.open &&
     a.toggle === b.toggle &&
@@ -375,7 +399,7 @@ function sameGroupProps(a: GroupSectionProps, b: GroupSectionProps): boolean {
 }
 
 const GroupSection = memo(function GroupSection(props: GroupSectionProps) {
-  const { group, selected, collapsed, shown, busy, checkboxesOff, flip, open, toggle, select, more } = props;
+  const { group, selected, collapsed, shown, flip, open, toggle, select, more } = props;
   const { path, tasks } = group;
   const rows = tasks.slice(0, shown);
   const remaining = tasks.length - rows.length;
@@ -394,21 +418,12 @@ const GroupSection = memo(function GroupSection(props: GroupSectionProps) {
           <span className="task-group-path">{path}</span>
           <span className="task-group-count">{tasks.length}</span>
         </button>
-        <button
-          type="button"
-          className="icon-button"
-          title="Open note"
-          aria-label={`Open note ${path}`}
-          disabled={busy}
-          onClick={() => open(path)}
-        >
-          <ArrowUpRight size={15} aria-hidden="true" />
-        </button>
+        <OpenNoteButton path={path} open={open} />
       </div>
       {!collapsed && (
         <>
           {rows.map((task) => (
-            <TaskRow key={task.offset} task={task} disabled={checkboxesOff} open={open} toggle={toggle} />
+            <TaskRow key={task.offset} task={task} open={open} toggle={toggle} />
           ))}
           {remaining > 0 && (
             <button type="button" className="task-show-more" onClick={selected ? more : () => select(path)}>
@@ -422,22 +437,33 @@ const GroupSection = memo(function GroupSection(props: GroupSectionProps) {
   );
 }, sameGroupProps);
 
-const TaskRow = memo(function TaskRow(props: {
-  task: TaskRecord;
-  disabled: boolean;
-  open: (path: string) => void;
-  toggle: (task: TaskRecord) => void;
-}) {
-  const { task, disabled, open, toggle } = props;
+function OpenNoteButton({ path, open }: { path: string; open: (path: string) => void }) {
+  const { busy } = useContext(Locks);
+  return (
+    <button type="button" className="icon-button" title="Open note" aria-label={`Open note ${path}`} disabled={busy} onClick={() => open(path)}>
+      <ArrowUpRight size={15} aria-hidden="true" />
+    </button>
+  );
+}
+
+function TaskCheckbox({ task, toggle }: { task: TaskRecord; toggle: (task: TaskRecord) => void }) {
+  const { checkboxesOff } = useContext(Locks);
+  return (
+    <input
+      type="checkbox"
+      checked={task.checked}
+      aria-label={`${task.checked ? "Reopen" : "Complete"}: ${task.text}`}
+      disabled={checkboxesOff}
+      onChange={() => toggle(task)}
+    />
+  );
+}
+
+const TaskRow = memo(function TaskRow(props: { task: TaskRecord; open: (path: string) => void; toggle: (task: TaskRecord) => void }) {
+  const { task, open, toggle } = props;
   return (
     <div className={task.checked ? "task-row completed" : "task-row"}>
-      <input
-        type="checkbox"
-        checked={task.checked}
-        aria-label={`${task.checked ? "Reopen" : "Complete"}: ${task.text}`}
-        disabled={disabled}
-        onChange={() => toggle(task)}
-      />
+      <TaskCheckbox task={task} toggle={toggle} />
       <button type="button" className="task-open" onClick={() => open(task.path)}>
         <span className="task-text">{task.text}</span>
         <span className="task-line">Line {task.line}</span>
