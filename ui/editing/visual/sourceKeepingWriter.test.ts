@@ -123,6 +123,11 @@ describe("one edit, written back", () => {
     const fence = schema.nodes.code_block.create({ language: "" }, schema.text("more"));
     view.dispatch(view.state.tr.insert(view.state.doc.content.size, [list, fence]));
     expect(session.serializeBody()).toBe("Text.\n\n- a\n- b\n\n~~~\ncode\n~~~\n\n- new #tag\n\n~~~\nmore\n~~~\n");
+
+    // A note replaced from outside is written in its own spellings, not the first one's.
+    session.replaceBody("Text.\n\n+ a\n\n```\ncode\n```\n");
+    view.dispatch(view.state.tr.insert(view.state.doc.content.size, [list, fence]));
+    expect(session.serializeBody()).toBe("Text.\n\n+ a\n\n```\ncode\n```\n\n+ new #tag\n\n```\nmore\n```\n");
   });
 
   it("blocks that would run together where the note had no blank line are kept apart", async () => {

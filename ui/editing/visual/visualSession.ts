@@ -62,7 +62,7 @@ import { type ReadBody, readMarkdown } from "./markdownReader";
 import { readOffThread } from "./readOffThread";
 import { codeBlockWithMeta, imageWithTextAttributes, paragraphWithLineBreaks } from "./schemaOverrides";
 import { SourceKeepingWriter } from "./sourceKeepingWriter";
-import { writingStyleOf } from "./sourceStyle";
+import { type WritingStyle, writingStyleOf } from "./sourceStyle";
 import { syncSelectionFromDom } from "./selectionRepair";
 import { TaskItemView } from "./TaskItemView";
 import { followOnModClick, revealHeadingInEditor, webLinkMenuOn } from "./followedLinks";
@@ -136,9 +136,29 @@ const CONTENT_ATTRIBUTES = {
 /** The writer of the body last read from outside, which knows where each of its blocks came from. */
 export const keptWriterSlice = $ctx<SourceKeepingWriter | null, "fernleafKeptWriter">(null, "fernleafKeptWriter");
 
+/**
+ * The Markdown writer's options, the very object it reads on every writing:
+ * a note's spellings are put in when its blocks are first written, not while
+ * it opens (finding them reads the whole text).
+ */
+const writerOptionsSlice = $ctx<Record<string, unknown>, "fernleafWriterOptions">({}, "fernleafWriterOptions");
+
+const STYLE_OPTIONS: readonly (keyof WritingStyle)[] = ["bullet", "bulletOther", "bulletOrdered", "rule", "fence"];
+
 function keptWriterFor(ctx: Ctx, body: string, read: ReadBody): SourceKeepingWriter {
   const schema = ctx.get(schemaCtx);
-  return new SourceKeepingWriter(new KeptSource(body, read, schema), ctx.get(serializerCtx), schema.topNodeType);
+  const serialize = ctx.get(serializerCtx);
+  const options = ctx.get(writerOptionsSlice.key);
+  let styled = false;
+  const inNoteStyle = (doc: Node) => {
+    if (!styled) {
+      for (const option of STYLE_OPTIONS) delete options[option];
+      Object.assign(options, writingStyleOf(body));
+      styled = true;
+    }
+    return serialize(doc);
+  };
+  return new SourceKeepingWriter(new KeptSource(body, read, schema), inNoteStyle, schema.topNodeType);
 }
 
 /** A long note's blocks still to be added to the editor, once it opened on its first ones. */
@@ -202,7 +222,9 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
         opening.later = later;
         return previous({ ...options, doc });
       });
-      ctx.update(remarkStringifyOptionsCtx, (previous) => ({ ...previous, ...writingStyleOf(setup.body) }));
+      const writerOptions = { ...ctx.get(remarkStringifyOptionsCtx) };
+      ctx.set(writerOptionsSlice.key, writerOptions);
+      ctx.set(remarkStringifyOptionsCtx, writerOptions);
       // No element ids made from a note's headings: nothing links to them, and
       // they could collide with the page's own.
       ctx.set(headingIdGenerator.key, () => "");
@@ -232,6 +254,7 @@ export function buildEditor(setup: VisualSessionSetup, read: ReadBody, opening: 
       }));
     })
     .use(keptWriterSlice)
+    .use(writerOptionsSlice)
     .use(COMMONMARK)
     .use(listOrderPlugin)
     .use(codeBlockWithMeta)
