@@ -1,8 +1,9 @@
 import { errorText } from "../state/errorText";
 import { failureCode } from "../state/failure";
 import type { NotesApi } from "../state/notesApi";
-import type { Note, NoteRead } from "../state/records";
+import type { Listing, Note, NoteRead } from "../state/records";
 import { isNotePath } from "../notes/noteNames";
+import { detached } from "./detachedText";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 
@@ -110,11 +111,13 @@ export class TaskScanner {
     private readonly batch = READ_BATCH,
   ) {}
 
+  /** `listing`: the folder's whole listing when the caller holds a current one; otherwise the scan lists it. */
   async scan(
     folder: string,
     force = false,
     changedPaths: readonly string[] = [],
     signal?: AbortSignal,
+    listing: Listing | null = null,
   ): Promise<ScanResult> {
     const checkAbort = () => {
       if (signal?.aborted) throw abortError(signal);
@@ -125,7 +128,7 @@ export class TaskScanner {
     }
     this.last = null;
     this.answered = null;
-    const listing = await this.api.list(folder, "");
+    listing ??= await this.api.list(folder, "");
     checkAbort();
     const slices = timeSlices();
     const warnings = [...listing.warnings];
@@ -219,10 +222,12 @@ export class TaskScanner {
         const { path } = notes[index];
         const note = remembered.get(path)!;
         // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
-        const copy = (task: TaskRecord) => (task.path === path ? { ...task, path } : { ...task });
+        // The revision, parsed among the notes' texts, is copied as well.
+        const revision = detached(note.revision);
+        const copy = (task: TaskRecord) => ({ ...task, path: task.path === path ? path : task.path, revision });
         const tasks = note.tasks.length === 0 ? NO_TASKS : note.tasks.map(copy);
         found[index] = tasks;
-        remembered.set(path, { ...note, tasks });
+        remembered.set(path, { ...note, revision, tasks });
       }
     }
     this.cache = remembered;
