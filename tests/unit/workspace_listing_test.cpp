@@ -298,7 +298,9 @@ TEST_F(WithScriptedWatch, AnUnchangedRelistOfTheKeptWalkIsNotSearchedAgain) {
     EXPECT_EQ(reply(query, generation), (nlohmann::json{{"unchanged", true}, {"generation", generation}}));
 
     watches.handler(ChangeNotice{ChangeKind::Modify, {notes / "a.md"}});
-    if (*query != '\0') EXPECT_TRUE(reply(query, generation).contains("entries"));
+    if (*query != '\0') {
+      EXPECT_TRUE(reply(query, generation).contains("entries"));
+    }
   }
 }
 
