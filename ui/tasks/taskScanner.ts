@@ -212,19 +212,24 @@ export class TaskScanner {
     }
 
     // The records made while reading lie scattered among the parser's
-    // garbage, and the script engine never moves an object: each block of its
-    // heap that holds a record stays in memory. Copied together once the
-    // reading is done, they fill few blocks and the others are freed (tens
-    // of megabytes in a folder of 38,000 notes with tasks).
+    // garbage, and the script engine never moves an object or a string: each
+    // block of its heap that holds one stays in memory. Copied together once
+    // the reading is done, records and their strings (the task's text, the
+    // revision) fill few blocks and the others are freed (tens of megabytes
+    // in a folder of 38,000 notes with tasks).
     if (extracted.length >= this.batch) {
       for (const index of extracted) {
         if (slices.due()) await slices.pause();
         const { path } = notes[index];
         const note = remembered.get(path)!;
-        // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
-        // The revision, parsed among the notes' texts, is copied as well.
         const revision = detached(note.revision);
-        const copy = (task: TaskRecord) => ({ ...task, path: task.path === path ? path : task.path, revision });
+        // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
+        const copy = (task: TaskRecord) => ({
+          ...task,
+          path: task.path === path ? path : task.path,
+          revision,
+          text: detached(task.text),
+        });
         const tasks = note.tasks.length === 0 ? NO_TASKS : note.tasks.map(copy);
         found[index] = tasks;
         remembered.set(path, { ...note, revision, tasks });
