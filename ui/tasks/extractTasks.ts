@@ -94,7 +94,7 @@ export function extractTasks(note: Note): TaskRecord[] {
       path: note.path,
       line: lineIndex + 1,
       offset: starts[lineIndex] + box.index + 1,
-      // Cut from the note's content, which it would keep alive: the task list of a large folder held every note it read.
+      // A piece cut from the content would keep the whole note alive.
       text: detached(taskText(inline.content.slice(prefix[0].length))),
       checked: prefix[1] !== " ",
       revision: note.revision,
