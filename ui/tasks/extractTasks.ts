@@ -3,7 +3,6 @@ import type { Token } from "markdown-it";
 import { splitFrontMatter } from "../notes/frontMatter";
 import type { Note } from "../state/records";
 import { UNTITLED_TASK, type TaskRecord } from "./taskRecord";
-import { detached } from "./detachedText";
 
 // Raw HTML is parsed as HTML here, so a box inside an HTML block or comment is
 // not a task; everything else is the default preset (tables included).
@@ -74,6 +73,13 @@ function isCandidate(tokens: readonly Token[], index: number): boolean {
   );
 }
 
+// A task's text is cut from its note's content, and the script engine keeps
+// the whole content alive for as long as a piece cut from it lives: the task
+// list of a large folder held every note it had read. It keeps copies instead.
+function detached(text: string): string {
+  return JSON.parse(JSON.stringify(text)) as string;
+}
+
 /** The tasks of one note, in document order. */
 export function extractTasks(note: Note): TaskRecord[] {
   const { content } = note;
@@ -94,7 +100,6 @@ export function extractTasks(note: Note): TaskRecord[] {
       path: note.path,
       line: lineIndex + 1,
       offset: starts[lineIndex] + box.index + 1,
-      // A piece cut from the content would keep the whole note alive.
       text: detached(taskText(inline.content.slice(prefix[0].length))),
       checked: prefix[1] !== " ",
       revision: note.revision,

@@ -3,7 +3,6 @@ import { failureCode } from "../state/failure";
 import type { NotesApi } from "../state/notesApi";
 import type { Listing, Note, NoteRead } from "../state/records";
 import { isNotePath } from "../notes/noteNames";
-import { detached } from "./detachedText";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 
@@ -212,27 +211,20 @@ export class TaskScanner {
     }
 
     // The records made while reading lie scattered among the parser's
-    // garbage, and the script engine never moves an object or a string: each
-    // block of its heap that holds one stays in memory. Copied together once
-    // the reading is done, records and their strings (the task's text, the
-    // revision) fill few blocks and the others are freed (tens of megabytes
-    // in a folder of 38,000 notes with tasks).
+    // garbage, and the script engine never moves an object: each block of its
+    // heap that holds a record stays in memory. Copied together once the
+    // reading is done, they fill few blocks and the others are freed (tens
+    // of megabytes in a folder of 38,000 notes with tasks).
     if (extracted.length >= this.batch) {
       for (const index of extracted) {
         if (slices.due()) await slices.pause();
         const { path } = notes[index];
         const note = remembered.get(path)!;
-        const revision = detached(note.revision);
         // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
-        const copy = (task: TaskRecord) => ({
-          ...task,
-          path: task.path === path ? path : task.path,
-          revision,
-          text: detached(task.text),
-        });
+        const copy = (task: TaskRecord) => (task.path === path ? { ...task, path } : { ...task });
         const tasks = note.tasks.length === 0 ? NO_TASKS : note.tasks.map(copy);
         found[index] = tasks;
-        remembered.set(path, { ...note, revision, tasks });
+        remembered.set(path, { ...note, tasks });
       }
     }
     this.cache = remembered;
