@@ -33,6 +33,9 @@ Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
     const size_t n = FERNLEAF_TRY_VALUE(sys::pread(file, buffer.data() + total, want, static_cast<off_t>(total)));
     if (n == 0) break;
     total += n;
+    // Short, with as much as the file held when looked at: that is its end.
+    // Asking again only to be told so was one system call in five of a search.
+    if (n < want && total >= static_cast<size_t>(std::max<off_t>(info.st_size, 0))) break;
   }
   return total;
 }

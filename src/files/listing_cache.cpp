@@ -74,6 +74,22 @@ Result<Selection> ListingCache::list(const std::filesystem::path& root, const st
   return select_files(*snapshot, root, query);
 }
 
+std::string ListingCache::generation(const std::shared_ptr<const WalkSnapshot>& walk,
+                                     const std::string& query) const {
+  std::lock_guard lock(answering_);
+  for (const Answered& answer : answered_)
+    if (answer.query == query && answer.walk.lock() == walk) return answer.generation;
+  return {};
+}
+
+void ListingCache::remember_generation(const std::shared_ptr<const WalkSnapshot>& walk,
+                                       const std::string& query, const std::string& generation) {
+  std::lock_guard lock(answering_);
+  std::erase_if(answered_, [&](const Answered& answer) { return answer.query == query || answer.walk.expired(); });
+  if (answered_.size() == kAnswersKept) answered_.erase(answered_.begin());
+  answered_.push_back(Answered{walk, query, generation});
+}
+
 Result<std::vector<std::string>> ListingCache::folders(const std::filesystem::path& root, Seen seen) {
   auto snapshot = current_walk(root, seen);
   if (!snapshot) return snapshot.failure();

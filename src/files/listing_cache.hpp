@@ -60,6 +60,18 @@ class ListingCache {
   // walk: the tree asks for them beside each listing, so that one walk answers both.
   Result<std::vector<std::string>> folders(const std::filesystem::path& root, Seen seen);
 
+  // The walk that answers a request now: the kept one while it holds, else a fresh one.
+  Result<std::shared_ptr<const WalkSnapshot>> current_walk(const std::filesystem::path& root, Seen seen);
+
+  // The generation (a name of the answer's text) last answered for `query`
+  // from `walk`; empty when none was. The same walk gives the same files and,
+  // as every change below the folder means a fresh walk, the same texts: a
+  // relist naming that generation is unchanged without selecting and writing
+  // the listing again, which in a large folder is the most of its cost.
+  std::string generation(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query) const;
+  void remember_generation(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
+                           const std::string& generation);
+
   // For tests: runs on the listing's thread just before each fresh walk.
   void before_each_walk(std::function<void()> hook);
 
@@ -75,16 +87,25 @@ class ListingCache {
     FolderIdentity root;
   };
 
+  // A generation answered, and the walk it came from (not kept alive by this).
+  struct Answered {
+    std::weak_ptr<const WalkSnapshot> walk;
+    std::string query;
+    std::string generation;
+  };
+  // The listing and the search the page holds beside it: a few answers are enough.
+  static constexpr size_t kAnswersKept = 4;
+
   std::shared_ptr<const WalkSnapshot> walk(const std::filesystem::path& root,
                                            FolderIdentity identity, Seen seen);
-  // The walk that answers now: the kept one while it holds, else a fresh one.
-  Result<std::shared_ptr<const WalkSnapshot>> current_walk(const std::filesystem::path& root, Seen seen);
 
   std::atomic<uint64_t> changes_{0};
   std::atomic<bool> trusted_{true};
   std::mutex walking_;  // held for a whole walk; guards `kept_` and `hook_`
   std::optional<Kept> kept_;
   std::function<void()> hook_;
+  mutable std::mutex answering_;  // guards `answered_`, apart from walks
+  std::vector<Answered> answered_;  // newest last
 };
 
 // Whether every change on the file system holding `root` reaches a folder

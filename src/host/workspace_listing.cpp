@@ -60,9 +60,23 @@ Result<std::vector<std::string>> folders_in_workspace(AppState& state, const std
 
 CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query,
                               const std::string& since) {
-  // The listing itself is gone once it is text.
-  std::string text = files::listing_json(FERNLEAF_TRY_VALUE(list_in_workspace(state, folder, query)));
-  const std::string generation = generation_of(query, text);
+  // The listing as text (the listing itself is gone once it is text), or
+  // nothing when the walk that answers is the one `since` was answered from.
+  struct Listed {
+    std::string text;
+    std::string generation;
+  };
+  Listed listed = FERNLEAF_TRY_VALUE(read_listings<Listed>(
+      state, folder, [&](files::ListingCache& listings, const auto& root, auto seen) -> Result<Listed> {
+        auto walk = FERNLEAF_TRY_VALUE(listings.current_walk(root, seen));
+        if (!since.empty() && listings.generation(walk, query) == since) return Listed{"", since};
+        std::string text = files::listing_json(files::select_files(walk, root, query));
+        std::string generation = generation_of(query, text);
+        listings.remember_generation(walk, query, generation);
+        return Listed{std::move(text), std::move(generation)};
+      }));
+  std::string& text = listed.text;
+  const std::string& generation = listed.generation;
   if (!since.empty() && since == generation) {
     std::string().swap(text);
     return_free_memory();

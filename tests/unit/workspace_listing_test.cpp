@@ -282,6 +282,28 @@ TEST_F(WithScriptedWatch, AnUnchangedListingIsNotSentAgain) {
   }
 }
 
+// The kept walk answers as long as the watcher tells of no change, and what
+// was answered from it is not selected and written again to be found
+// unchanged: a text changed without a notice goes unseen until one comes.
+TEST_F(WithScriptedWatch, AnUnchangedRelistOfTheKeptWalkIsNotSearchedAgain) {
+  const auto reply = [&](const std::string& query, const std::string& since) {
+    auto answer = list_notes_reply(state, notes.string(), query, since);
+    EXPECT_TRUE(answer.ok());
+    return nlohmann::json::parse(answer.ok() ? answer.value().dump() : "null");
+  };
+  for (const char* query : {"", "plan"}) {
+    SCOPED_TRACE(std::string("query '") + query + "'");
+    const std::string generation = reply(query, "")["generation"];
+    temp.write("notes/a.md", std::string("a plan, written under the watcher's nose ") + query);
+    EXPECT_EQ(reply(query, generation), (nlohmann::json{{"unchanged", true}, {"generation", generation}}));
+
+    watches.handler(ChangeNotice{ChangeKind::Modify, {notes / "a.md"}});
+    if (*query != '\0') {
+      EXPECT_TRUE(reply(query, generation).contains("entries"));
+    }
+  }
+}
+
 TEST_F(WithScriptedWatch, AListingForAFolderThatStoppedBeingActiveFails) {
   const fs::path other = temp.folder("other");
   std::atomic<bool> switched = false;

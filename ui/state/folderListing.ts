@@ -5,6 +5,7 @@ import { withEntry, type FileChange } from "./listingChanges";
 import { nearestFolder } from "./nearestFolder";
 import type { Entry, Note } from "./records";
 import type { WorkspaceSlice } from "./workspaceSlice";
+import type { TaskListRefresh } from "./workspaceStore";
 import { sameEntries, sameStrings } from "./workspaceState";
 
 export const SEARCH_DELAY_MS = 220;
@@ -35,6 +36,7 @@ export class FolderListing {
     private readonly view: WorkspaceSlice,
     private readonly api: NotesApi,
     private readonly documents: DocumentStore,
+    private readonly tasks: TaskListRefresh | null = null,
   ) {}
 
   /** The lists the page holds are no longer the backend's: the next relist sends them whole. */
@@ -97,8 +99,12 @@ export class FolderListing {
           },
         });
         this.keepSelectedFolder();
+        // The task list's first scan of a folder starts from these entries instead of listing it again.
+        this.tasks?.listed?.(folder.path, { entries: all, warnings: allWarnings });
       } catch (error) {
-        if (current()) this.view.patch({ listing: { ...this.view.getSnapshot().listing, error: errorText(error) } });
+        if (!current()) return;
+        this.view.patch({ listing: { ...this.view.getSnapshot().listing, error: errorText(error) } });
+        this.tasks?.listed?.(folder.path, null);
       } finally {
         if (current()) this.view.patch({ listing: { ...this.view.getSnapshot().listing, loading: false } });
       }

@@ -7,7 +7,7 @@ import { FolderListing } from "./folderListing";
 import { NoteDialogs } from "./noteDialogs";
 import type { NotesApi } from "./notesApi";
 import { previewShortcut, writePreferences, type EditorMode, type PreferenceStorage, type Preferences } from "./preferences";
-import type { Folder, Note, RecoveredDraft } from "./records";
+import type { Folder, Listing, Note, RecoveredDraft } from "./records";
 import { RecoveredDrafts } from "./recoveredDrafts";
 import { ShownAsset } from "./shownAsset";
 import type { FileChange } from "./listingChanges";
@@ -25,9 +25,12 @@ import {
 
 export { SEARCH_DELAY_MS } from "./folderListing";
 
-/** What the Refresh of the Files page asks of the task list. */
+/** What the Files page's listing asks of the task list, and tells it. */
 export interface TaskListRefresh {
+  /** The Refresh of the Files page. */
   refresh(): void;
+  /** The active folder's whole listing as the page now holds it; null when it could not be listed. */
+  listed?(folder: string, listing: Listing | null): void;
 }
 
 export const REFRESH_DELAY_MS = 250;
@@ -60,7 +63,7 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
   ) {
     super(initialWorkspaceState(preferences));
     writePreferences(storage, preferences);
-    this.listing = new FolderListing(this, api, documents);
+    this.listing = new FolderListing(this, api, documents, tasks);
     this.asset = new ShownAsset(this, api);
     this.closing = new WindowClosing(this, api, documents);
     this.recovered = new RecoveredDrafts(this, api, documents);

@@ -1,7 +1,7 @@
 import { errorText } from "../state/errorText";
 import { failureCode } from "../state/failure";
 import type { NotesApi } from "../state/notesApi";
-import type { Note, NoteRead } from "../state/records";
+import type { Listing, Note, NoteRead } from "../state/records";
 import { isNotePath } from "../notes/noteNames";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
@@ -112,11 +112,13 @@ export class TaskScanner {
     private readonly batch = READ_BATCH,
   ) {}
 
+  /** `listing`: the folder's whole listing when the caller holds a current one; otherwise the scan lists it. */
   async scan(
     folder: string,
     force = false,
     changedPaths: readonly string[] = [],
     signal?: AbortSignal,
+    listing: Listing | null = null,
   ): Promise<ScanResult> {
     const checkAbort = () => {
       if (signal?.aborted) throw abortError(signal);
@@ -127,7 +129,7 @@ export class TaskScanner {
     }
     this.last = null;
     this.answered = null;
-    const listing = await this.api.list(folder, "");
+    listing ??= await this.api.list(folder, "");
     checkAbort();
     const slices = timeSlices();
     const warnings = [...listing.warnings];

@@ -4,7 +4,10 @@ import type { ShellBridge } from "../state/bridge";
 import { DocumentStore } from "../state/documentStore";
 import { followDocuments } from "../state/followDocuments";
 import { FakeNotesApi } from "../state/testing/fakeNotesApi";
-import { TaskTracker } from "./taskTracker";
+import { readPreferences } from "../state/preferences";
+import type { Listing } from "../state/records";
+import { WorkspaceStore } from "../state/workspaceStore";
+import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
 import { entry } from "../state/testing/listedEntry";
 
 const FOLDER = "/home/ada/Notes";
@@ -242,5 +245,69 @@ describe("TaskTracker", () => {
     expect(texts()).toEqual(["A, edited elsewhere", "B"]);
     tracker.refreshTodos();
     expect(tracker.getSnapshot().toggleError).toBe("");
+  });
+});
+
+describe("TaskTracker, its first scan started by the Files page's listing", () => {
+  // A tracker of its own, which waits for the listing; the shared one is stopped.
+  async function handedTracker(): Promise<TaskTracker> {
+    for (const end of stop.splice(0)) end();
+    const store = new DocumentStore(api);
+    const handed = new TaskTracker(api, store, SCAN_DELAY_MS, null, "handed");
+    stop.push(followDocuments(store, [handed]), handed.listen(bridge as unknown as ShellBridge));
+    await store.restore();
+    api.sent.length = 0;
+    return handed;
+  }
+  const ONLY_B: Listing = { entries: [entry("b.md")], warnings: [] };
+  const listings = () => api.callsOf("list").length + api.callsOf("relist").length;
+
+  it("waits for the listing, then reads the notes it names without listing the folder again", async () => {
+    const handed = await handedTracker();
+    window.dispatchEvent(new Event("focus"));
+    await wait(1000);
+    expect(api.sent).toEqual([]);
+    expect(handed.getSnapshot().counted).toBe(false);
+
+    handed.listed(WORK, ONLY_B);
+    handed.listed(FOLDER, ONLY_B);
+    await wait(SCAN_DELAY_MS);
+    expect(listings()).toBe(0);
+    expect(readPaths()).toEqual(["b.md"]);
+    expect(handed.getSnapshot()).toMatchObject({ counted: true, result: { files: 1 } });
+
+    // Only the first scan waits for it: later ones list the folder.
+    api.sent.length = 0;
+    handed.listed(FOLDER, { entries: [], warnings: [] });
+    window.dispatchEvent(new Event("focus"));
+    await wait(SCAN_DELAY_MS);
+    expect(listings()).toBe(1);
+    expect(readPaths()).toEqual(["a.md", "b.md"]);
+  });
+
+  it.each([
+    ["a change heard before the listing came", () => bridge.fire("todo-changed", { folder: FOLDER, paths: [`${FOLDER}/c.md`] }), ONLY_B],
+    ["a listing that failed", () => {}, null],
+  ])("lists the folder itself after %s", async (_, before, listing) => {
+    const handed = await handedTracker();
+    before();
+    await wait(1000);
+    expect(readPaths()).toEqual([]);
+    handed.listed(FOLDER, listing);
+    await wait(SCAN_DELAY_MS);
+    expect(listings()).toBe(1);
+    expect(readPaths()).toEqual(["a.md", "b.md"]);
+  });
+
+  it("is handed the Files page's first listing, so a folder is listed once", async () => {
+    for (const end of stop.splice(0)) end();
+    const store = new DocumentStore(api);
+    const handed = new TaskTracker(api, store, SCAN_DELAY_MS, null, "handed");
+    const workspace = new WorkspaceStore(api, store, null, readPreferences(null), handed);
+    stop.push(followDocuments(store, [workspace, handed]));
+    await workspace.start(true);
+    await wait(SCAN_DELAY_MS);
+    expect(listings()).toBe(1);
+    expect(handed.getSnapshot().result.tasks.map((task) => task.text)).toEqual(["A", "B"]);
   });
 });

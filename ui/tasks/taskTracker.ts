@@ -3,7 +3,7 @@ import type { DocumentState, DocumentStore } from "../state/documentStore";
 import { errorText } from "../state/errorText";
 import type { NotesApi, TaskMark } from "../state/notesApi";
 import type { UndoNotice } from "../state/undoNotice";
-import type { Note } from "../state/records";
+import type { Listing, Note } from "../state/records";
 import { Store } from "../state/store";
 import type { FileChange } from "../state/listingChanges";
 import { editOf } from "./taskListEdit";
@@ -41,7 +41,17 @@ const INITIAL_STATE: TaskTrackerState = {
 interface Request {
   force: boolean;
   readonly paths: Set<string>;
+  /** The folder's whole listing, handed over for this scan; null: the scan lists the folder. */
+  listing: Listing | null;
 }
+
+/**
+ * Where a folder's first scan finds the folder's files: by listing it itself,
+ * or in the listing the Files page takes in anyway (see `listed`), which
+ * spares the page a second copy of a large folder's entries and lets the
+ * first list be drawn before the notes are read.
+ */
+export type FirstListing = "own" | "handed";
 
 // The same items in the same order: a rescan that found nothing new keeps the old list.
 function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
@@ -72,12 +82,15 @@ export class TaskTracker extends Store<TaskTrackerState> {
   private generation = 0;
   private attached = false;
   private followed: { folder: string | null; note: string | null; revision: string | null } | null = null;
+  /** The folder whose listing the first scan waits for, and whether the watcher told of a change meanwhile. */
+  private awaiting: { folder: string; changed: boolean } | null = null;
 
   constructor(
     private readonly api: NotesApi,
     private readonly documents: DocumentStore,
     private readonly delay = SCAN_DELAY_MS,
     private readonly undo: UndoNotice | null = null,
+    private readonly firstListing: FirstListing = "own",
   ) {
     super(INITIAL_STATE);
     this.scanner = new TaskScanner(api);
@@ -118,9 +131,32 @@ export class TaskTracker extends Store<TaskTrackerState> {
   /** Asks for a rescan: forced re-reads every note; paths are absolute. */
   refresh(force = true, changedPaths: readonly string[] = []): void {
     if (!this.attached || this.state.folder === null) return;
-    const pending = (this.pending ??= { force: false, paths: new Set() });
+    const pending = (this.pending ??= { force: false, paths: new Set(), listing: null });
     pending.force ||= force;
     for (const path of changedPaths) pending.paths.add(path);
+    // A listing handed over may not hold what this request follows.
+    pending.listing = null;
+    // The first scan reads every note: it is started by the folder's listing.
+    if (this.awaiting !== null) return;
+    this.schedule();
+  }
+
+  /**
+   * The Files page's whole listing of the active folder (null: it failed):
+   * the folder's first scan starts from it, unless a change was heard since
+   * the folder became active, which the listing may not hold.
+   */
+  listed(folder: string, listing: Listing | null): void {
+    if (this.awaiting?.folder !== folder || this.state.folder !== folder) return;
+    const { changed } = this.awaiting;
+    this.awaiting = null;
+    const pending = (this.pending ??= { force: true, paths: new Set(), listing: null });
+    pending.force = true;
+    pending.listing = changed ? null : listing;
+    this.schedule();
+  }
+
+  private schedule(): void {
     clearTimeout(this.timer);
     this.timer = setTimeout(() => {
       this.timer = undefined;
@@ -195,6 +231,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
     const { folder, paths } = payload as { folder?: unknown; paths?: unknown };
     if (folder !== this.state.folder || !Array.isArray(paths)) return;
     const changed = paths.filter((path): path is string => typeof path === "string");
+    if (this.awaiting !== null) this.awaiting.changed = true;
     this.refresh(changed.length === 0, changed);
   }
 
@@ -230,6 +267,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
     clearTimeout(this.timer);
     this.timer = undefined;
     this.pending = null;
+    this.awaiting = null;
     this.running = false;
   }
 
@@ -237,7 +275,9 @@ export class TaskTracker extends Store<TaskTrackerState> {
     this.abandon();
     this.scanner = new TaskScanner(this.api);
     this.patch({ folder, result: EMPTY_SCAN, loading: false, counted: false, error: "", toggleError: "" });
-    if (folder !== null) this.refresh(true);
+    if (folder === null) return;
+    if (this.firstListing === "handed") this.awaiting = { folder, changed: false };
+    this.refresh(true);
   }
 
   private async run(): Promise<void> {
@@ -249,13 +289,13 @@ export class TaskTracker extends Store<TaskTrackerState> {
     this.patch({ loading: true });
     try {
       while (this.pending && current()) {
-        const { force, paths } = this.pending;
+        const { force, paths, listing } = this.pending;
         this.pending = null;
         clearTimeout(this.timer);
         this.timer = undefined;
         const abort = (this.abort = new AbortController());
         try {
-          const result = await this.scanner.scan(folder, force, [...paths], abort.signal);
+          const result = await this.scanner.scan(folder, force, [...paths], abort.signal, listing);
           if (current()) this.patch({ result: keepUnchanged(this.state.result, result), error: "" });
         } catch (error) {
           if (current()) this.patch({ error: errorText(error) });
