@@ -1,10 +1,9 @@
 import { type OpeningSize, type ReadBody, readMarkdown, readMarkdownInParts } from "./markdownReader";
+import { SHORT_NOTE_BELOW } from "./shortNote";
 
 // One worker reads notes for every visual editor, one request at a time in
 // order. A short note is read here: that takes less than a trip to the
 // worker. Where no worker can run, every note is read here.
-
-const READ_HERE_BELOW = 20_000;
 
 let worker: Worker | null = null;
 let workerFailed = false;
@@ -99,7 +98,7 @@ function ensureWorker(): Worker | null {
 export function readOffThread(text: string, opening?: OpeningSize): Promise<ReadBody> {
   return new Promise((resolve, reject) => {
     const request: Waiting = { text, opening, settle: { resolve, reject }, restDue: false };
-    const reader = text.length < READ_HERE_BELOW ? null : ensureWorker();
+    const reader = text.length < SHORT_NOTE_BELOW ? null : ensureWorker();
     if (!reader) {
       readHere(request);
       return;
