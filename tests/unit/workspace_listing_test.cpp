@@ -95,6 +95,13 @@ class ListingFixture : public ::testing::Test {
     return list_in_workspace(state, notes.string(), query);
   }
 
+  // The page's reply to a listing, given the generation it holds (empty: none).
+  nlohmann::json reply(const std::string& query, const std::string& since) {
+    auto answer = list_notes_reply(state, notes.string(), query, since);
+    EXPECT_TRUE(answer.ok());
+    return nlohmann::json::parse(answer.ok() ? answer.value().dump() : "null");
+  }
+
   // The cached answer equals a fresh walk, for a listing and for a search.
   void expect_same_as_fresh() {
     for (const char* query : {"", "plan"}) {
@@ -258,11 +265,6 @@ TEST_F(WithScriptedWatch, ASearchAndAListingShareOneWalk) {
 // A relist that finds what the page holds (its generation passed back) is
 // answered without the entries; one that finds anything else is sent whole.
 TEST_F(WithScriptedWatch, AnUnchangedListingIsNotSentAgain) {
-  const auto reply = [&](const std::string& query, const std::string& since) {
-    auto answer = list_notes_reply(state, notes.string(), query, since);
-    EXPECT_TRUE(answer.ok());
-    return nlohmann::json::parse(answer.ok() ? answer.value().dump() : "null");
-  };
   for (const char* query : {"", "plan"}) {
     SCOPED_TRACE(std::string("query '") + query + "'");
     const auto first = reply(query, "");
@@ -286,11 +288,6 @@ TEST_F(WithScriptedWatch, AnUnchangedListingIsNotSentAgain) {
 // was answered from it is not selected and written again to be found
 // unchanged: a text changed without a notice goes unseen until one comes.
 TEST_F(WithScriptedWatch, AnUnchangedRelistOfTheKeptWalkIsNotSearchedAgain) {
-  const auto reply = [&](const std::string& query, const std::string& since) {
-    auto answer = list_notes_reply(state, notes.string(), query, since);
-    EXPECT_TRUE(answer.ok());
-    return nlohmann::json::parse(answer.ok() ? answer.value().dump() : "null");
-  };
   for (const char* query : {"", "plan"}) {
     SCOPED_TRACE(std::string("query '") + query + "'");
     const std::string generation = reply(query, "")["generation"];

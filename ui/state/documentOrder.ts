@@ -26,15 +26,21 @@ let rankings = 0;
 
 const FEW_NEW = 16;
 
-// Ranks `fresh` between its neighbours; false when two ranks grew too close to part.
-function rankBetween(fresh: Entry): boolean {
+/** Where `entry` goes in `sorted` (ordered by `order`): before the first entry not ordered before it. */
+function insertionIndex(sorted: readonly Entry[], entry: Entry, order: (a: Entry, b: Entry) => number): number {
   let low = 0;
-  let high = nameOrder.length;
+  let high = sorted.length;
   while (low < high) {
     const middle = (low + high) >> 1;
-    if (textOrder(nameOrder[middle], fresh) < 0) low = middle + 1;
+    if (order(sorted[middle], entry) < 0) low = middle + 1;
     else high = middle;
   }
+  return low;
+}
+
+// Ranks `fresh` between its neighbours; false when two ranks grew too close to part.
+function rankBetween(fresh: Entry): boolean {
+  const low = insertionIndex(nameOrder, fresh, textOrder);
   const before = low > 0 ? nameRanks.get(nameOrder[low - 1].path)! : nameRanks.get(nameOrder[0].path)! - 1;
   const after = low < nameOrder.length ? nameRanks.get(nameOrder[low].path)! : before + 2;
   const rank = (before + after) / 2;
@@ -70,7 +76,6 @@ let lastSorted: {
   rankings: number;
 } | null = null;
 
-
 /** The files the list shows, in order: filtered by folder, sorted (a conflict copy under its original), capped when recent. */
 export function visibleEntries(
   entries: readonly Entry[],
@@ -98,16 +103,7 @@ export function visibleEntries(
   if (sameList) sorted = last!.out;
   else if (changes && !changes.added.some((entry) => entry.conflict_of !== undefined) && !last!.out.some((entry) => entry.conflict_of !== undefined)) {
     sorted = changes.gone.size === 0 ? [...last!.out] : last!.out.filter((entry) => !changes.gone.has(entry));
-    for (const entry of inFolder(changes.added)) {
-      let low = 0;
-      let high = sorted.length;
-      while (low < high) {
-        const middle = (low + high) >> 1;
-        if (order(sorted[middle], entry) < 0) low = middle + 1;
-        else high = middle;
-      }
-      sorted.splice(low, 0, entry);
-    }
+    for (const entry of inFolder(changes.added)) sorted.splice(insertionIndex(sorted, entry, order), 0, entry);
   } else sorted = copiesUnderOriginals(inFolder(entries).sort(order));
   lastSorted = { entries, selectedFolder, byRecent: recent, out: sorted, rankings };
   return recentOnly ? sorted.slice(0, RECENT_LIMIT) : [...sorted];

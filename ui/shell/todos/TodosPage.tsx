@@ -141,16 +141,11 @@ export function TodosContent(props: TodosContentProps) {
   );
 }
 
-interface TaskBrowserProps {
-  tasks: readonly TaskRecord[];
-  warnings: readonly string[];
-  loading: boolean;
-  counted: boolean;
-  error: string;
-  counts: TaskCounts;
-  open: (path: string) => void;
-  toggle: (task: TaskRecord) => void;
-}
+/** The page's content without what the locks carry (busy) or the heading uses; a tick changes none of these. */
+type TaskBrowserProps = Pick<
+  TodosContentProps,
+  "tasks" | "warnings" | "loading" | "counted" | "error" | "open" | "toggle"
+> & { counts: TaskCounts };
 
 const TaskBrowser = memo(function TaskBrowser(props: TaskBrowserProps) {
   const { tasks, warnings, loading, counted, error, counts, open, toggle } = props;
