@@ -165,6 +165,8 @@ TEST_F(WithInotify, TheKeptWalkAnswersLikeAFreshWalkAfterEveryKindOfChange) {
       {"write in a folder that moved in", [&] { temp.write("notes/folder/in/later.md", "plan"); }},
       {"delete a folder", [&] { fs::remove_all(notes / "folder"); }},
   };
+  // A watcher still taking in its start is doubt, which walks afresh.
+  ASSERT_TRUE(caught_up(state));
   expect_same_as_fresh();
   for (const auto& c : changes) {
     SCOPED_TRACE(c.change);
