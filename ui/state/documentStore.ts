@@ -141,7 +141,7 @@ export class DocumentStore extends Store<DocumentState> {
     }
     const { folder, note, text, conflict } = this.state;
     if (conflict) return false;
-    if (text === this.state.savedText || !folder || !note) return true;
+    if (this.draftWritten() || !folder || !note) return true;
 
     this.patch({ saving: true, error: "", failure: null });
     const request = this.api.save(folder.path, { ...note, content: this.serialized() });
@@ -163,6 +163,17 @@ export class DocumentStore extends Store<DocumentState> {
     return pending;
   }
 
+  /** No note is open, or its draft is the text last written. */
+  private draftWritten(): boolean {
+    const { folder, note, text, savedText } = this.state;
+    return text === savedText || !folder || !note;
+  }
+
+  /** What `save` would answer true at once for, without a write. */
+  private nothingToSave(): boolean {
+    return this.pending === null && !this.state.conflict && this.draftWritten();
+  }
+
   private finishSave(ok: boolean): boolean {
     this.pending = null;
     // Typed while the request was in flight: that text gets its own save.
@@ -181,7 +192,9 @@ export class DocumentStore extends Store<DocumentState> {
     this.patch({ busy: true });
     this.cancelTimer();
     try {
-      if (saveFirst && !(await this.save())) return false;
+      // With nothing to save the body starts at once: its request leaves
+      // before the page draws the busy state.
+      if (saveFirst && !this.nothingToSave() && !(await this.save())) return false;
       // A body may answer false for a refusal it has already explained.
       return (await body()) !== false;
     } catch (error) {

@@ -307,6 +307,11 @@ export class TaskScanner {
     return this.replaced(cached.tasks, tasks) ?? this.resultOf(last);
   }
 
+  /** The views hold `tasks`, the same tasks as the last answer's, in its place. */
+  holdsAnswer(tasks: readonly TaskRecord[]): void {
+    if (this.answered !== null) this.answered = { ...this.answered, tasks };
+  }
+
   /**
    * The last answer with one note's tasks replaced in place: a tick or a
    * save changes one note, and walking every note of a large folder again

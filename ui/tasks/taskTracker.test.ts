@@ -7,6 +7,7 @@ import { FakeNotesApi } from "../state/testing/fakeNotesApi";
 import { readPreferences } from "../state/preferences";
 import type { Listing } from "../state/records";
 import { WorkspaceStore } from "../state/workspaceStore";
+import { editOf } from "./taskListEdit";
 import { SCAN_DELAY_MS, TaskTracker } from "./taskTracker";
 import { entry } from "../state/testing/listedEntry";
 
@@ -190,6 +191,21 @@ describe("TaskTracker", () => {
     await wait(1000);
     expect(api.sent.map((call) => call.method)).toEqual(["toggleTask"]);
     expect(tracker.getSnapshot().result.tasks.map((t) => t.checked)).toEqual([false, false]);
+  });
+
+  it("records a tick as an edit of the list the views hold, also after a rescan that found the same tasks", async () => {
+    const held = tracker.getSnapshot().result.tasks;
+    window.dispatchEvent(new Event("focus"));
+    await wait(180);
+    expect(readPaths()).toEqual(["a.md", "b.md"]);
+    // The rescan's equal answer leaves the held list in place.
+    expect(tracker.getSnapshot().result.tasks).toBe(held);
+    await tracker.toggle(held[1]);
+    const after = tracker.getSnapshot().result.tasks;
+    expect(after.map((t) => t.checked)).toEqual([false, false]);
+    // The very list held, which the views patch; an equal copy would have them work it all out again.
+    expect(editOf(after)?.before).toBe(held);
+    expect(editOf(after)).toMatchObject({ start: 1, removed: 1, added: 1 });
   });
 
   it("saves the open draft before reading the task's note", async () => {

@@ -181,27 +181,35 @@ export class TaskTracker extends Store<TaskTrackerState> {
     const folder = this.documents.getSnapshot().folder;
     if (!folder || this.state.toggling) return;
     this.patch({ toggling: true, toggleError: "" });
-    let written: Note | null = null;
+    let settled = false;
+    const settle = (note: Note | null) => {
+      if (settled) return;
+      settled = true;
+      this.patch({ toggling: false });
+      if (note === null || !this.tookOpenNote(folder.path, note)) this.refresh(false, [`${folder.path}/${task.path}`]);
+      // A ticked task leaves the Open list at once: it can be unticked from the
+      // notice for a few seconds, through this same checked path.
+      if (note !== null && !task.checked && task.text !== undefined) {
+        const { path, offset } = task;
+        const revision = note.revision;
+        this.undo?.offer(`Completed: ${task.text}`, () => this.toggle({ path, offset, checked: true, revision }));
+      }
+    };
     try {
       await this.documents.close(async () => {
+        let written: Note | null = null;
         try {
           written = await this.api.toggleTask(folder.path, task);
           this.documents.written(written);
         } catch (error) {
           this.patch({ toggleError: errorText(error) });
         }
+        // In the same turn as the answer, so that the frame after it draws the tick.
+        settle(written);
       });
     } finally {
-      this.patch({ toggling: false });
-      const note: Note | null = written;
-      if (note === null || !this.tookOpenNote(folder.path, note)) this.refresh(false, [`${folder.path}/${task.path}`]);
-      // A ticked task leaves the Open list at once: it can be unticked from the
-      // notice for a few seconds, through this same checked path.
-      if (note !== null && !task.checked && task.text !== undefined) {
-        const { path, offset } = task;
-        const revision = (note as Note).revision;
-        this.undo?.offer(`Completed: ${task.text}`, () => this.toggle({ path, offset, checked: true, revision }));
-      }
+      // Refused, as another operation ran: the note's tasks are read again.
+      settle(null);
     }
   }
 
@@ -215,7 +223,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
     if (folder === null) return;
     const result = this.running || this.pending ? null : this.scanner.takeFileChange(folder, change);
     if (result === null) this.refresh(true);
-    else this.patch({ result: keepUnchanged(this.state.result, result) });
+    else this.patch({ result: this.take(result) });
   }
 
   /** A file put back from the trash: a note is read alone; a folder (or anything else) rescans. */
@@ -249,13 +257,24 @@ export class TaskTracker extends Store<TaskTrackerState> {
     }
   }
 
+  /**
+   * A new answer, keeping the lists held where it lists the same. The
+   * scanner then answers from the kept list, so that a one-note edit after it
+   * is recorded against the list the views hold, which they patch.
+   */
+  private take(result: ScanResult): ScanResult {
+    const kept = keepUnchanged(this.state.result, result);
+    if (kept.tasks !== result.tasks) this.scanner.holdsAnswer(kept.tasks);
+    return kept;
+  }
+
   // The store's copy of the note it has just read or written stands for
   // reading it again, unless a scan runs or waits (it will read the note).
   private tookOpenNote(folder: string, note: Note): boolean {
     if (this.running || this.pending) return false;
     const result = this.scanner.fromOpenNote(folder, note);
     if (result === null) return false;
-    if (result !== "unchanged") this.patch({ result: keepUnchanged(this.state.result, result) });
+    if (result !== "unchanged") this.patch({ result: this.take(result) });
     return true;
   }
 
@@ -296,7 +315,7 @@ export class TaskTracker extends Store<TaskTrackerState> {
         const abort = (this.abort = new AbortController());
         try {
           const result = await this.scanner.scan(folder, force, [...paths], abort.signal, listing);
-          if (current()) this.patch({ result: keepUnchanged(this.state.result, result), error: "" });
+          if (current()) this.patch({ result: this.take(result), error: "" });
         } catch (error) {
           if (current()) this.patch({ error: errorText(error) });
         }

@@ -4,7 +4,6 @@ import { splitFrontMatter } from "../../notes/frontMatter";
 import { FindController } from "../find/findController";
 import type { FormatAction } from "./formatAction";
 import { withFrontMatterOf } from "./frontMatterPrefix";
-import { SHORT_NOTE_BELOW } from "./shortNote";
 import { checkLinkAddress } from "./linkAddress";
 import type { VisualEditorStore } from "./visualEditorStore";
 import type { VisualSession, VisualSessionSetup } from "./visualSession";
@@ -15,15 +14,14 @@ export const CONVERT_FAILED = "The visual editor could not convert this change: 
 export type CreateSession = (setup: VisualSessionSetup) => Promise<VisualSession>;
 
 // The framework loads with the first note opened in the visual editor, not at
-// start. A long note's editor is made once the frame that shows the reader is
-// drawn: the page's work for the note and the editor's making are two tasks,
-// not one long one that holds the window. A short note's is made at once,
-// which costs less than waiting for a frame.
+// start. The editor is made once the frame that shows the reader is drawn: the
+// page's work for the note (the old editor's teardown with it) and the
+// editor's making are two tasks, never one that holds the window, even for a
+// short note that follows a long one.
 const loadSession: CreateSession = (setup) =>
-  Promise.all([
-    import("./visualSession"),
-    setup.body.length < SHORT_NOTE_BELOW ? null : new Promise<void>((resolve) => afterNextFrame(resolve)),
-  ]).then(([{ createVisualSession }]) => createVisualSession(setup));
+  Promise.all([import("./visualSession"), new Promise<void>((resolve) => afterNextFrame(resolve))]).then(
+    ([{ createVisualSession }]) => createVisualSession(setup),
+  );
 
 /** One creation of the editor; a later one (or an unmount) tears it down. */
 interface Attempt {

@@ -1,9 +1,11 @@
 import { type OpeningSize, type ReadBody, readMarkdown, readMarkdownInParts } from "./markdownReader";
-import { SHORT_NOTE_BELOW } from "./shortNote";
 
 // One worker reads notes for every visual editor, one request at a time in
 // order. A short note is read here: that takes less than a trip to the
 // worker. Where no worker can run, every note is read here.
+
+/** A note shorter than this (in characters) is read on the page's thread. */
+const SHORT_NOTE_BELOW = 20_000;
 
 let worker: Worker | null = null;
 let workerFailed = false;
