@@ -3,6 +3,7 @@ import { failureCode } from "../state/failure";
 import type { NotesApi } from "../state/notesApi";
 import type { Listing, Note, NoteRead } from "../state/records";
 import { isNotePath } from "../notes/noteNames";
+import { copiedTogether } from "./copiedTogether";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 import { recordEdit } from "./taskListEdit";
@@ -213,20 +214,33 @@ export class TaskScanner {
     }
 
     // The records made while reading lie scattered among the parser's
-    // garbage, and the script engine never moves an object: each block of its
-    // heap that holds a record stays in memory. Copied together once the
-    // reading is done, they fill few blocks and the others are freed (tens
-    // of megabytes in a folder of 38,000 notes with tasks).
+    // garbage, and the script engine never moves an object or a string: each
+    // block of its heap that holds one stays in memory. Copied together once
+    // the reading is done, records and their strings (texts, revisions) fill
+    // few blocks and the others are freed (about 20 MB of the page's memory
+    // in a folder of 38,000 notes with tasks).
     if (extracted.length >= this.batch) {
-      for (const index of extracted) {
+      const kept = extracted.map((index) => remembered.get(notes[index].path)!);
+      const revisions = copiedTogether(kept.map((note) => note.revision));
+      const texts = copiedTogether(kept.flatMap((note) => note.tasks.map((task) => task.text)));
+      let text = 0;
+      for (let i = 0; i < extracted.length; i++) {
         if (slices.due()) await slices.pause();
-        const { path } = notes[index];
-        const note = remembered.get(path)!;
+        const index = extracted[i];
         // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
-        const copy = (task: TaskRecord) => (task.path === path ? { ...task, path } : { ...task });
-        const tasks = note.tasks.length === 0 ? NO_TASKS : note.tasks.map(copy);
+        const { path } = notes[index];
+        const revision = revisions[i];
+        const copy = (task: TaskRecord): TaskRecord => ({
+          path: task.path === path ? path : task.path,
+          line: task.line,
+          offset: task.offset,
+          text: texts[text++],
+          checked: task.checked,
+          revision,
+        });
+        const tasks = kept[i].tasks.length === 0 ? NO_TASKS : kept[i].tasks.map(copy);
         found[index] = tasks;
-        remembered.set(path, { ...note, tasks });
+        remembered.set(path, { modified: kept[i].modified, revision, tasks });
       }
     }
     this.cache = remembered;
