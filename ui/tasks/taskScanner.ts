@@ -230,17 +230,20 @@ export class TaskScanner {
         // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
         const { path } = notes[index];
         const revision = revisions[i];
-        const copy = (task: TaskRecord): TaskRecord => ({
-          path: task.path === path ? path : task.path,
-          line: task.line,
-          offset: task.offset,
-          text: texts[text++],
-          checked: task.checked,
-          revision,
-        });
-        const tasks = kept[i].tasks.length === 0 ? NO_TASKS : kept[i].tasks.map(copy);
-        found[index] = tasks;
-        remembered.set(path, { modified: kept[i].modified, revision, tasks });
+        // Made with nothing else between them, not even a function per note.
+        const tasks: TaskRecord[] = [];
+        for (const task of kept[i].tasks) {
+          tasks.push({
+            path: task.path === path ? path : task.path,
+            line: task.line,
+            offset: task.offset,
+            text: texts[text++],
+            checked: task.checked,
+            revision,
+          });
+        }
+        found[index] = tasks.length === 0 ? NO_TASKS : tasks;
+        remembered.set(path, { modified: kept[i].modified, revision, tasks: found[index]! });
       }
     }
     this.cache = remembered;
