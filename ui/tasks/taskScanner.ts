@@ -72,6 +72,19 @@ function timeSlices() {
   };
 }
 
+/** Strings copied at once: in a folder of 38,000 notes, all of a scan's took a few tens of milliseconds. */
+const COPY_PIECE = 4000;
+
+// The strings copied together, a piece at a time between which the page's thread is handed back.
+async function copiedInPieces(strings: readonly string[], slices: ReturnType<typeof timeSlices>): Promise<string[]> {
+  const copies: string[] = [];
+  for (let start = 0; start < strings.length; start += COPY_PIECE) {
+    if (slices.due()) await slices.pause();
+    for (const copy of copiedTogether(strings.slice(start, start + COPY_PIECE))) copies.push(copy);
+  }
+  return copies;
+}
+
 /** What a scan saw of the folder, for a rescan that only reads the notes a change names. */
 interface LastScan {
   readonly folder: string;
@@ -217,12 +230,12 @@ export class TaskScanner {
     // garbage, and the script engine never moves an object or a string: each
     // block of its heap that holds one stays in memory. Copied together once
     // the reading is done, records and their strings (texts, revisions) fill
-    // few blocks and the others are freed (about 20 MB of the page's memory
+    // few blocks and the others are freed (about 15 MB of the page's memory
     // in a folder of 38,000 notes with tasks).
     if (extracted.length >= this.batch) {
       const kept = extracted.map((index) => remembered.get(notes[index].path)!);
-      const revisions = copiedTogether(kept.map((note) => note.revision));
-      const texts = copiedTogether(kept.flatMap((note) => note.tasks.map((task) => task.text)));
+      const revisions = await copiedInPieces(kept.map((note) => note.revision), slices);
+      const texts = await copiedInPieces(kept.flatMap((note) => note.tasks.map((task) => task.text)), slices);
       let text = 0;
       for (let i = 0; i < extracted.length; i++) {
         if (slices.due()) await slices.pause();
