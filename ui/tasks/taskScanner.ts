@@ -207,16 +207,20 @@ export class TaskScanner {
         const answer = answers[i];
         if ("note" in answer) {
           const { revision } = answer.note;
-          // The same bytes hold the same tasks: the list keeps its records.
           const cached = this.cache.get(entry.path);
-          let tasks = cached?.revision === revision ? cached.tasks : null;
-          if (!tasks) {
+          if (cached?.revision === revision) {
+            // The same bytes hold the same tasks: the list keeps its records,
+            // and the cache its entry, whose strings lie together, not among
+            // this reading's garbage.
+            found[index] = cached.tasks;
+            remembered.set(entry.path, cached.modified === entry.modified ? cached : { ...cached, modified: entry.modified });
+          } else {
             const fresh = extractTasks(answer.note);
-            tasks = fresh.length === 0 ? NO_TASKS : fresh;
+            const tasks = fresh.length === 0 ? NO_TASKS : fresh;
             extracted.push(index);
+            found[index] = tasks;
+            remembered.set(entry.path, { modified: entry.modified, revision, tasks });
           }
-          found[index] = tasks;
-          remembered.set(entry.path, { modified: entry.modified, revision, tasks });
         } else {
           const warning = `${entry.path}: ${answer.error}`;
           warnings.push(warning);
