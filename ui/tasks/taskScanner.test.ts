@@ -42,6 +42,31 @@ describe("TaskScanner", () => {
     ]);
   });
 
+  it("keeps, once a scan's records are copied together, each task's place, state, text and its note's revision", async () => {
+    folderOf({
+      "b.md": "- [ ] B one\r\n\r\n- [x] B `two`",
+      "plain.md": "no tasks here",
+      "a/c.md": "\uFEFF---\ntitle: C\n---\n- [X] C",
+      "d.md": "- [ ]\n- [ ] D",
+      // More texts than are copied at once.
+      "e.md": Array.from({ length: 4100 }, (_, i) => `- [ ] E${i}`).join("\n"),
+    });
+    // Few enough notes for one batch of the default size: no copies are made.
+    const asExtracted = await new TaskScanner(api).scan(FOLDER);
+    const copied = await scanner.scan(FOLDER);
+    expect(copied).toEqual(asExtracted);
+    const revisions = new Map(asExtracted.tasks.map((task) => [task.path, task.revision]));
+    expect(new Set(revisions.values()).size).toBe(4);
+    expect(copied.tasks.at(-1)?.text).toBe("E4099");
+    expect(copied.tasks.slice(0, 5).map((task) => [task.path, task.line, task.offset, task.checked, task.text])).toEqual([
+      ["b.md", 1, 3, false, "B one"],
+      ["b.md", 3, 18, true, "B two"],
+      ["a/c.md", 4, 21, true, "C"],
+      ["d.md", 1, 3, false, "Untitled task"],
+      ["d.md", 2, 9, false, "D"],
+    ]);
+  });
+
   it("counts a sync tool's conflict copy's tasks once, as its original's", async () => {
     folderOf({ "Plan.md": "- [ ] ship", "Plan.sync-conflict-20240105-101010-ABCDEFG.md": "- [ ] ship\n- [ ] test" });
     api.listing = {

@@ -3,6 +3,7 @@ import { failureCode } from "../state/failure";
 import type { NotesApi } from "../state/notesApi";
 import type { Listing, Note, NoteRead } from "../state/records";
 import { isNotePath } from "../notes/noteNames";
+import { copiedTogether } from "./copiedTogether";
 import { extractTasks } from "./extractTasks";
 import type { ScanResult, TaskRecord } from "./taskRecord";
 import { recordEdit } from "./taskListEdit";
@@ -69,6 +70,19 @@ function timeSlices() {
       start = performance.now();
     },
   };
+}
+
+/** Strings copied at once: in a folder of 38,000 notes, all of a scan's took a few tens of milliseconds. */
+const COPY_PIECE = 4000;
+
+// The strings copied together, a piece at a time between which the page's thread is handed back.
+async function copiedInPieces(strings: readonly string[], slices: ReturnType<typeof timeSlices>): Promise<string[]> {
+  const copies: string[] = [];
+  for (let start = 0; start < strings.length; start += COPY_PIECE) {
+    if (slices.due()) await slices.pause();
+    for (const copy of copiedTogether(strings.slice(start, start + COPY_PIECE))) copies.push(copy);
+  }
+  return copies;
 }
 
 /** What a scan saw of the folder, for a rescan that only reads the notes a change names. */
@@ -193,16 +207,20 @@ export class TaskScanner {
         const answer = answers[i];
         if ("note" in answer) {
           const { revision } = answer.note;
-          // The same bytes hold the same tasks: the list keeps its records.
           const cached = this.cache.get(entry.path);
-          let tasks = cached?.revision === revision ? cached.tasks : null;
-          if (!tasks) {
+          if (cached?.revision === revision) {
+            // The same bytes hold the same tasks: the list keeps its records,
+            // and the cache its entry, whose strings lie together, not among
+            // this reading's garbage.
+            found[index] = cached.tasks;
+            remembered.set(entry.path, cached.modified === entry.modified ? cached : { ...cached, modified: entry.modified });
+          } else {
             const fresh = extractTasks(answer.note);
-            tasks = fresh.length === 0 ? NO_TASKS : fresh;
+            const tasks = fresh.length === 0 ? NO_TASKS : fresh;
             extracted.push(index);
+            found[index] = tasks;
+            remembered.set(entry.path, { modified: entry.modified, revision, tasks });
           }
-          found[index] = tasks;
-          remembered.set(entry.path, { modified: entry.modified, revision, tasks });
         } else {
           const warning = `${entry.path}: ${answer.error}`;
           warnings.push(warning);
@@ -213,20 +231,36 @@ export class TaskScanner {
     }
 
     // The records made while reading lie scattered among the parser's
-    // garbage, and the script engine never moves an object: each block of its
-    // heap that holds a record stays in memory. Copied together once the
-    // reading is done, they fill few blocks and the others are freed (tens
-    // of megabytes in a folder of 38,000 notes with tasks).
+    // garbage, and the script engine never moves an object or a string: each
+    // block of its heap that holds one stays in memory. Copied together once
+    // the reading is done, records and their strings (texts, revisions) fill
+    // few blocks and the others are freed (about 15 MB of the page's memory
+    // in a folder of 38,000 notes with tasks).
     if (extracted.length >= this.batch) {
-      for (const index of extracted) {
+      const kept = extracted.map((index) => remembered.get(notes[index].path)!);
+      const revisions = await copiedInPieces(kept.map((note) => note.revision), slices);
+      const texts = await copiedInPieces(kept.flatMap((note) => note.tasks.map((task) => task.text)), slices);
+      let text = 0;
+      for (let i = 0; i < extracted.length; i++) {
         if (slices.due()) await slices.pause();
-        const { path } = notes[index];
-        const note = remembered.get(path)!;
+        const index = extracted[i];
         // The listing's path string is kept anyway, as the cache's key; the read's copy need not be.
-        const copy = (task: TaskRecord) => (task.path === path ? { ...task, path } : { ...task });
-        const tasks = note.tasks.length === 0 ? NO_TASKS : note.tasks.map(copy);
-        found[index] = tasks;
-        remembered.set(path, { ...note, tasks });
+        const { path } = notes[index];
+        const revision = revisions[i];
+        // Made with nothing else between them, not even a function per note.
+        const tasks: TaskRecord[] = [];
+        for (const task of kept[i].tasks) {
+          tasks.push({
+            path: task.path === path ? path : task.path,
+            line: task.line,
+            offset: task.offset,
+            text: texts[text++],
+            checked: task.checked,
+            revision,
+          });
+        }
+        found[index] = tasks.length === 0 ? NO_TASKS : tasks;
+        remembered.set(path, { modified: kept[i].modified, revision, tasks: found[index]! });
       }
     }
     this.cache = remembered;
