@@ -21,6 +21,12 @@ namespace fernleaf::files {
 // file.".
 Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer);
 
+// The same for a file that a walk of its folder has just seen as a regular
+// file (a search reads thousands of them): no look at the file first, and a
+// short read is its end. What replaced it since fails the read with its os
+// error instead of "This is not a regular file.".
+Result<size_t> read_listed_file(const Fd& file, size_t limit, std::string& buffer);
+
 // The same for a path, opened for reading first (following a final link).
 Result<size_t> read_bounded(const std::filesystem::path& path, size_t limit, std::string& buffer);
 
