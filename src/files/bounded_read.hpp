@@ -1,8 +1,8 @@
 #pragma once
 // The one way the store reads a file's bytes: opened without blocking (a named
 // pipe or a device never waits for a writer or for data), refused unless it is
-// a regular file, and read up to a limit plus one byte so that an oversized
-// file costs one bounded read.
+// a regular file (or taken as one, when a walk has just listed it), and read up
+// to a limit plus one byte so that an oversized file costs one bounded read.
 
 #include <cstddef>
 #include <filesystem>
