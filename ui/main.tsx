@@ -33,6 +33,10 @@ const files = new FileActions(api, documents, workspace, tasks, undo);
 const links = new NoteLinks(api, documents, workspace);
 const conflicts = new ConflictResolution(api, documents, files, undo, { open: (path) => workspace.openPath(path) });
 
+// The last folder is restored while the first frame is drawn, not after it:
+// the backend walks the folder meanwhile, and its list is ready sooner.
+void workspace.start(bridge !== undefined);
+
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <AppShell documents={documents} workspace={workspace} tasks={tasks} files={files} undo={undo} links={links} conflicts={conflicts} bridge={bridge} />

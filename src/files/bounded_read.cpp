@@ -14,20 +14,17 @@ namespace {
 // on regular files.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
 
-}  // namespace
+// What a buffer first grows to: most notes fit in one read of it.
+constexpr size_t kFirstRead = 64 * 1024;
 
-Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
-  const struct stat info = FERNLEAF_TRY_VALUE(sys::fstat(file));
-  if (!S_ISREG(info.st_mode)) return fail("This is not a regular file.");
-
+// Reads from the start until the end, `limit` + 1 bytes or a short read
+// when the file has grown to at least `known_size` (0: at once).
+Result<size_t> read_from_start(const Fd& file, size_t limit, std::string& buffer, size_t known_size) {
   const size_t most = limit + 1;
-  // The size is only a hint: the file may grow or shrink while it is read.
-  const size_t hint = std::min(static_cast<size_t>(std::max<off_t>(info.st_size, 0)), limit) + 1;
-  if (buffer.size() < hint) buffer.resize(hint);
   size_t total = 0;
   while (total < most) {
     if (total == buffer.size())
-      buffer.resize(std::min(most, std::max<size_t>(buffer.size() * 2, 4096)));
+      buffer.resize(std::min(most, std::max<size_t>(buffer.size() * 2, kFirstRead)));
     const size_t want = std::min(buffer.size(), most) - total;
     // From the start whatever was read before: a file is read again this way.
     const size_t n = FERNLEAF_TRY_VALUE(sys::pread(file, buffer.data() + total, want, static_cast<off_t>(total)));
@@ -35,9 +32,25 @@ Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
     total += n;
     // Short, with as much as the file held when looked at: that is its end.
     // Asking again only to be told so was one system call in five of a search.
-    if (n < want && total >= static_cast<size_t>(std::max<off_t>(info.st_size, 0))) break;
+    if (n < want && total >= known_size) break;
   }
   return total;
+}
+
+}  // namespace
+
+Result<size_t> read_bounded(const Fd& file, size_t limit, std::string& buffer) {
+  const struct stat info = FERNLEAF_TRY_VALUE(sys::fstat(file));
+  if (!S_ISREG(info.st_mode)) return fail("This is not a regular file.");
+  const size_t size = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+  // The size is only a hint: the file may grow or shrink while it is read.
+  const size_t hint = std::min(size, limit) + 1;
+  if (buffer.size() < hint) buffer.resize(hint);
+  return read_from_start(file, limit, buffer, size);
+}
+
+Result<size_t> read_listed_file(const Fd& file, size_t limit, std::string& buffer) {
+  return read_from_start(file, limit, buffer, 0);
 }
 
 Result<size_t> read_bounded(const std::filesystem::path& path, size_t limit, std::string& buffer) {

@@ -65,7 +65,7 @@ Result<std::string_view> note_text(OpenFolder& folders, std::string_view path, s
   const Result<Fd>& folder = folders.holding(path);
   FERNLEAF_TRY(folder);
   const Fd file = FERNLEAF_TRY_VALUE(open_for_reading(*folder, path.substr(path.rfind('/') + 1)));
-  return text_in(file, buffer);
+  return listed_text_in(file, buffer);
 }
 
 // Reads a note's text and counts the lines that match.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <utility>
 
 #include "support/system_calls.hpp"
 
@@ -85,9 +86,33 @@ std::string ListingCache::generation(const std::shared_ptr<const WalkSnapshot>& 
 void ListingCache::remember_generation(const std::shared_ptr<const WalkSnapshot>& walk,
                                        const std::string& query, const std::string& generation) {
   std::lock_guard lock(answering_);
+  remember_locked(walk, query, generation, {});
+}
+
+void ListingCache::keep_prepared(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
+                                 const std::string& generation, std::string text) {
+  std::lock_guard lock(answering_);
+  for (const Answered& answer : answered_)
+    if (answer.query == query && answer.walk.lock() == walk) return;
+  remember_locked(walk, query, generation, std::move(text));
+}
+
+void ListingCache::remember_locked(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
+                                   const std::string& generation, std::string prepared) {
   std::erase_if(answered_, [&](const Answered& answer) { return answer.query == query || answer.walk.expired(); });
   if (answered_.size() == kAnswersKept) answered_.erase(answered_.begin());
-  answered_.push_back(Answered{walk, query, generation});
+  answered_.push_back(Answered{walk, query, generation, std::move(prepared)});
+}
+
+std::string ListingCache::take_prepared(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query) {
+  std::lock_guard lock(answering_);
+  std::string taken;
+  for (Answered& answer : answered_) {
+    if (answer.query == query && answer.walk.lock() == walk) taken = std::exchange(answer.prepared, {});
+    // A text for a walk that no longer answers is never asked for.
+    if (answer.walk.expired()) std::string().swap(answer.prepared);
+  }
+  return taken;
 }
 
 Result<std::vector<std::string>> ListingCache::folders(const std::filesystem::path& root, Seen seen) {

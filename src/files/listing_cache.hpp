@@ -71,6 +71,13 @@ class ListingCache {
   std::string generation(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query) const;
   void remember_generation(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
                            const std::string& generation);
+  // An answer's text written before it was asked for (while the page starts),
+  // kept for the first request to take, unless one was answered from `walk`
+  // already: nobody would take it then.
+  void keep_prepared(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
+                     const std::string& generation, std::string text);
+  // The prepared text of `query`'s answer from `walk`, given up; empty when none.
+  std::string take_prepared(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query);
 
   // For tests: runs on the listing's thread just before each fresh walk.
   void before_each_walk(std::function<void()> hook);
@@ -92,10 +99,13 @@ class ListingCache {
     std::weak_ptr<const WalkSnapshot> walk;
     std::string query;
     std::string generation;
+    std::string prepared;  // see keep_prepared
   };
   // The listing and the search the page holds beside it: a few answers are enough.
   static constexpr size_t kAnswersKept = 4;
 
+  void remember_locked(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
+                       const std::string& generation, std::string prepared);
   std::shared_ptr<const WalkSnapshot> walk(const std::filesystem::path& root,
                                            FolderIdentity identity, Seen seen);
 

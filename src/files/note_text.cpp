@@ -30,6 +30,11 @@ Result<std::string_view> text_in(const Fd& file, std::string& buffer) {
   return checked_text(std::move(size), buffer);
 }
 
+Result<std::string_view> listed_text_in(const Fd& file, std::string& buffer) {
+  auto size = read_listed_file(file, kNoteLimit, buffer);
+  return checked_text(std::move(size), buffer);
+}
+
 Result<std::string> text(const std::filesystem::path& absolute) {
   std::string buffer;
   buffer.resize(FERNLEAF_TRY_VALUE(text_in(absolute, buffer)).size());

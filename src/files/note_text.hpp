@@ -26,6 +26,8 @@ Result<std::string_view> text_in(const std::filesystem::path& absolute, std::str
 
 // `text_in` of a note already open, read from its start.
 Result<std::string_view> text_in(const Fd& file, std::string& buffer);
+// The same for a note that a walk has just listed (see read_listed_file).
+Result<std::string_view> listed_text_in(const Fd& file, std::string& buffer);
 
 // Opens the located note for reading, refusing a final link (one that took
 // the note's place since the checks): "Symbolic-link notes are not

@@ -204,7 +204,16 @@ bool Dispatcher::route(std::string_view name, const json& args, const Responder&
   };
 
   if (name == "restore_workspace") {
-    runtime.spawn([&registry, respond] { answer(respond, [&] { return as_reply(registry.restore_workspace()); }); });
+    runtime.spawn([&registry, &runtime, &state, respond] {
+      answer(respond, [&] {
+        auto restored = registry.restore_workspace();
+        // The page draws its first frame before it lists the folder: the
+        // walk and the listing's text get going meanwhile.
+        if (restored && *restored)
+          runtime.spawn_blocking([&state, folder = (*restored)->path] { prepare_listing(state, folder); });
+        return as_reply(std::move(restored));
+      });
+    });
   } else if (name == "choose_workspace") {
     // The dialog's wait happens on the blocking pool; activation back on a worker.
     runtime.spawn([&registry, &runtime, &app, respond] {

@@ -44,6 +44,20 @@ Result<T> read_listings(AppState& state, const std::string& folder, Read&& read)
   return answer;
 }
 
+// A listing as text (the listing itself is gone once it is text), or
+// nothing when the walk that answers is the one `since` was answered from.
+struct Listed {
+  std::string text;
+  std::string generation;
+};
+
+Listed listed_from(const std::shared_ptr<const files::WalkSnapshot>& walk, const std::filesystem::path& root,
+                   const std::string& query) {
+  std::string text = files::listing_json(files::select_files(walk, root, query));
+  std::string generation = generation_of(query, text);
+  return Listed{std::move(text), std::move(generation)};
+}
+
 }  // namespace
 
 Result<files::Selection> list_in_workspace(AppState& state, const std::string& folder,
@@ -58,22 +72,27 @@ Result<std::vector<std::string>> folders_in_workspace(AppState& state, const std
       state, folder, [](files::ListingCache& listings, const auto& root, auto seen) { return listings.folders(root, seen); });
 }
 
+void prepare_listing(AppState& state, const std::string& folder) {
+  (void)read_listings<bool>(state, folder, [&](files::ListingCache& listings, const auto& root, auto seen) -> Result<bool> {
+    auto walk = FERNLEAF_TRY_VALUE(listings.current_walk(root, seen));
+    Listed listed = listed_from(walk, root, "");
+    listings.keep_prepared(walk, "", listed.generation, std::move(listed.text));
+    return true;
+  });
+}
+
 CommandReply list_notes_reply(AppState& state, const std::string& folder, const std::string& query,
                               const std::string& since) {
-  // The listing as text (the listing itself is gone once it is text), or
-  // nothing when the walk that answers is the one `since` was answered from.
-  struct Listed {
-    std::string text;
-    std::string generation;
-  };
   Listed listed = FERNLEAF_TRY_VALUE(read_listings<Listed>(
       state, folder, [&](files::ListingCache& listings, const auto& root, auto seen) -> Result<Listed> {
         auto walk = FERNLEAF_TRY_VALUE(listings.current_walk(root, seen));
-        if (!since.empty() && listings.generation(walk, query) == since) return Listed{"", since};
-        std::string text = files::listing_json(files::select_files(walk, root, query));
-        std::string generation = generation_of(query, text);
-        listings.remember_generation(walk, query, generation);
-        return Listed{std::move(text), std::move(generation)};
+        const std::string known = listings.generation(walk, query);
+        if (!since.empty() && known == since) return Listed{"", since};
+        if (std::string prepared = listings.take_prepared(walk, query); !prepared.empty())
+          return Listed{std::move(prepared), known};
+        Listed fresh = listed_from(walk, root, query);
+        listings.remember_generation(walk, query, fresh.generation);
+        return fresh;
       }));
   std::string& text = listed.text;
   const std::string& generation = listed.generation;

@@ -28,6 +28,10 @@ Result<files::Selection> list_in_workspace(AppState& state, const std::string& f
 // from the same kept walk as its listing.
 Result<std::vector<std::string>> folders_in_workspace(AppState& state, const std::string& folder);
 
+// The walk of `folder` and the text of its whole listing, made before the
+// page asks (while it draws its first frame), for its first list_notes to take.
+void prepare_listing(AppState& state, const std::string& folder);
+
 // The command's answer: the listing written straight to JSON text, with its
 // generation (a digest of the query and that text). When `since` is that
 // generation, the page holds this very listing already, and the answer is

@@ -64,7 +64,8 @@ describe("a large folder restored at start", () => {
     const look = async () => {
       let text;
       try {
-        text = await inPage(app, "return document.body.innerText");
+        // Until the reload has replaced it, the page that was there is not the one to look at.
+        text = await inPage(app, "return window.__replaced ? '' : document.body.innerText");
       } catch (error) {
         // A look in flight as the page reloads sees no page: nothing to check yet.
         if (/unload|no such frame/i.test(String(error?.message))) return "";
@@ -73,7 +74,7 @@ describe("a large folder restored at start", () => {
       for (const wrong of falseTexts) if (text.includes(wrong)) seen.add(wrong);
       return text;
     };
-    await inPage(app, "location.reload()");
+    await inPage(app, "window.__replaced = true; location.reload()");
     await waitFor(async () => (await look()).includes("Recently changed"), { intervalMs: 10, what: "the notes on Home" });
     await inPage(app, "document.querySelector('button[aria-label=Files]').click()");
     await waitFor(async () => (await look()).includes("10000 supported files"), { intervalMs: 10, what: "the file list" });

@@ -303,6 +303,24 @@ TEST_F(WithScriptedWatch, AnUnchangedRelistOfTheKeptWalkIsNotSearchedAgain) {
   }
 }
 
+// The walk and the text made while the page draws its first frame answer its
+// first listing just as a fresh one would; after a change they are not used.
+TEST_F(WithScriptedWatch, APreparedListingAnswersTheFirstRequestUnlessTheFolderChanged) {
+  prepare_listing(state, notes.string());
+  temp.write("notes/new.md", "plan");
+  watches.handler(ChangeNotice{ChangeKind::Create, {notes / "new.md"}});
+  EXPECT_EQ(reply("", "")["entries"].size(), 5u);
+
+  temp.write("notes/newer.md", "plan");
+  watches.handler(ChangeNotice{ChangeKind::Create, {notes / "newer.md"}});
+  const int before = walks;
+  prepare_listing(state, notes.string());
+  const auto first = reply("", "");
+  EXPECT_EQ(first["entries"].size(), 6u);
+  EXPECT_EQ(reply("", ""), first);  // written afresh from the same walk
+  EXPECT_EQ(walks - before, 1);
+}
+
 TEST_F(WithScriptedWatch, AListingForAFolderThatStoppedBeingActiveFails) {
   const fs::path other = temp.folder("other");
   std::atomic<bool> switched = false;
