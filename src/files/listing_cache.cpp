@@ -8,6 +8,18 @@
 #include "support/system_calls.hpp"
 
 namespace fernleaf::files {
+namespace {
+
+// The answer kept for `query` from `walk`, or null; the answers' lock held.
+template <class Answers>
+auto* answer_in(Answers& answers, const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query) {
+  decltype(&answers.front()) found = nullptr;
+  for (auto& answer : answers)
+    if (answer.query == query && answer.walk.lock() == walk) found = &answer;
+  return found;
+}
+
+}  // namespace
 
 bool changes_reach_watchers(const std::filesystem::path& root) {
   // Magic numbers of statfs(2), for file systems that live on a local device
@@ -78,9 +90,8 @@ Result<Selection> ListingCache::list(const std::filesystem::path& root, const st
 std::string ListingCache::generation(const std::shared_ptr<const WalkSnapshot>& walk,
                                      const std::string& query) const {
   std::lock_guard lock(answering_);
-  for (const Answered& answer : answered_)
-    if (answer.query == query && answer.walk.lock() == walk) return answer.generation;
-  return {};
+  const Answered* answer = answer_in(answered_, walk, query);
+  return answer ? answer->generation : std::string();
 }
 
 void ListingCache::remember_generation(const std::shared_ptr<const WalkSnapshot>& walk,
@@ -92,9 +103,7 @@ void ListingCache::remember_generation(const std::shared_ptr<const WalkSnapshot>
 void ListingCache::keep_prepared(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
                                  const std::string& generation, std::string text) {
   std::lock_guard lock(answering_);
-  for (const Answered& answer : answered_)
-    if (answer.query == query && answer.walk.lock() == walk) return;
-  remember_locked(walk, query, generation, std::move(text));
+  if (answer_in(answered_, walk, query) == nullptr) remember_locked(walk, query, generation, std::move(text));
 }
 
 void ListingCache::remember_locked(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query,
@@ -106,13 +115,11 @@ void ListingCache::remember_locked(const std::shared_ptr<const WalkSnapshot>& wa
 
 std::string ListingCache::take_prepared(const std::shared_ptr<const WalkSnapshot>& walk, const std::string& query) {
   std::lock_guard lock(answering_);
-  std::string taken;
-  for (Answered& answer : answered_) {
-    if (answer.query == query && answer.walk.lock() == walk) taken = std::exchange(answer.prepared, {});
-    // A text for a walk that no longer answers is never asked for.
+  // A text for a walk that no longer answers is never asked for.
+  for (Answered& answer : answered_)
     if (answer.walk.expired()) std::string().swap(answer.prepared);
-  }
-  return taken;
+  Answered* answer = answer_in(answered_, walk, query);
+  return answer ? std::exchange(answer->prepared, {}) : std::string();
 }
 
 Result<std::vector<std::string>> ListingCache::folders(const std::filesystem::path& root, Seen seen) {

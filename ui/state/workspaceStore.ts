@@ -227,7 +227,6 @@ export class WorkspaceStore extends Store<WorkspaceState> implements DocumentFol
   }
 
   /** Shows the file in the reader; false when it was refused (a failed save, a conflict, no folder). */
-
   async openPath(path: string): Promise<boolean> {
     if (documentKind(path) === "markdown") {
       if (!(await this.documents.open(path))) return false;
